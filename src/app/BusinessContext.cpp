@@ -1,0 +1,16 @@
+#include "app/BusinessContext.h"
+
+#include "app/DataDirectory.h"
+#include "app/DeviceIdentity.h"
+#include "store/LocalStore.h"
+#include "sync/OperationsRepository.h"
+
+BusinessContext::BusinessContext(const QString& dataDirectory)
+    : m_dataDirectory(dataDirectory)
+    , m_store(std::make_unique<LocalStore>(businessDatabasePath(dataDirectory)))
+    , m_deviceIdentity(std::make_unique<DeviceIdentity>(m_store->storage()))
+    , m_operations(std::make_shared<OperationsRepository>(*m_store, *m_deviceIdentity))
+{
+}
+
+BusinessContext::~BusinessContext() = default;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class LocalStore;
+class DeviceIdentity;
+class OperationsRepository;
+
+// Everything one open data directory shares: the store, the device id and the one operation log.
+// Repositories are built on it; outside hooks (cash ledger, recovery copy) attach to its store.
+class BusinessContext
+{
+public:
+    explicit BusinessContext(const QString& dataDirectory);
+    ~BusinessContext();
+    BusinessContext(const BusinessContext&) = delete;
+    BusinessContext& operator=(const BusinessContext&) = delete;
+
+    const QString& dataDirectory() const { return m_dataDirectory; }
+    LocalStore& store() { return *m_store; }
+    DeviceIdentity& deviceIdentity() { return *m_deviceIdentity; }
+    // The single shared operation log of this installation.
+    const std::shared_ptr<OperationsRepository>& operations() const { return m_operations; }
+
+private:
+    QString m_dataDirectory;
+    std::unique_ptr<LocalStore> m_store;
+    std::unique_ptr<DeviceIdentity> m_deviceIdentity;
+    std::shared_ptr<OperationsRepository> m_operations;
+};

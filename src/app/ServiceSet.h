@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+class BusinessContext;
+class OperationsRepository;
+
+struct ServiceCapabilities
+{
+    bool account = false;
+    bool cloudStorage = false;
+    bool multiDeviceSync = false;
+};
+
+// The repositories that screens and the CLI reach business data through. Each is a fresh
+// object except the operation log, which is the context's single instance.
+struct ServiceSet
+{
+    std::shared_ptr<OperationsRepository> operations;
+    ServiceCapabilities capabilities;
+};
+
+ServiceSet createLocalServices(BusinessContext& context);

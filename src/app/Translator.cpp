@@ -1,0 +1,152 @@
+#include "app/Translator.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMetaType>
+
+#include <atomic>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcI18n, "tillvane.i18n")
+
+namespace {
+
+std::atomic<Language> s_language{Language::Arabic};
+
+using Table = QHash<QString, QString>;
+
+Table loadTable(const QString& path)
+{
+    QFile file(path);
+    Table table;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcI18n) << "Message table missing:" << path;
+        return table;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    table.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it)
+        table.insert(it.key(), it.value().toString());
+    return table;
+}
+
+const Table& tableFor(Language language)
+{
+    static const Table arabic = loadTable(QStringLiteral(":/i18n/ar.json"));
+    static const Table french = loadTable(QStringLiteral(":/i18n/fr.json"));
+    return language == Language::Arabic ? arabic : french;
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+} // namespace
+
+void Translator::setLanguage(Language language)
+{
+    s_language.store(language);
+}
+
+Language Translator::language()
+{
+    return s_language.load();
+}
+
+QString Translator::translate(const QString& key, const QVariantMap& params)
+{
+    return translate(language(), key, params);
+}
+
+QString Translator::translate(Language language, const QString& key, const QVariantMap& params)
+{
+    const Table& table = tableFor(language);
+    const auto found = table.constFind(key);
+    const QString text = found == table.constEnd() ? key : found.value();
+    if (params.isEmpty() || !text.contains(u'{'))
+        return text;
+
+    QString out;
+    out.reserve(text.size() + 16);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == u'{') {
+            qsizetype end = i + 1;
+            while (end < text.size() && isNameChar(text.at(end)))
+                ++end;
+            if (end < text.size() && end > i + 1 && text.at(end) == u'}') {
+                const QString name = text.mid(i + 1, end - i - 1);
+                const auto param = params.constFind(name);
+                if (param != params.constEnd() && !param.value().isNull() && param.value().isValid()) {
+                    out += parameterText(param.value());
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+bool Translator::hasKey(Language language, const QString& key)
+{
+    return tableFor(language).contains(key);
+}
+
+QStringList Translator::keys(Language language)
+{
+    return tableFor(language).keys();
+}
+
+QString t(const QString& key, const QVariantMap& params)
+{
+    return Translator::translate(key, params);
+}
+
+void setTranslationLanguage(const QString& language)
+{
+    Translator::setLanguage(language == QStringLiteral("ar") ? Language::Arabic : Language::French);
+}
+
+QString translationLanguageCode()
+{
+    return Translator::language() == Language::Arabic ? QStringLiteral("ar") : QStringLiteral("fr");
+}
+
+QString getLocale()
+{
+    return Translator::language() == Language::Arabic ? QStringLiteral("ar-DZ") : QStringLiteral("fr-DZ");
+}
+
+bool isRightToLeft()
+{
+    return Translator::language() == Language::Arabic;
+}
+
+QString parameterText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
+            return QString::number(static_cast<qint64>(number));
+        if (std::isnan(number))
+            return QStringLiteral("NaN");
+        if (std::isinf(number))
+            return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return value.toString();
+    }
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// A random version-4 UUID in lower-case canonical text.
+QString generateUUID();

@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// operations.* for the CLI.
+void registerOperationsServiceOperations(ServiceOperationRegistry& registry);
