@@ -1,0 +1,124 @@
+#include "app/AppError.h"
+#include "app/BusinessContext.h"
+#include "app/DataLock.h"
+#include "app/OwnerStoreGate.h"
+#include "app/ProtectedServices.h"
+#include "sync/OperationsRepository.h"
+#include "support/TestSupport.h"
+
+#include <QMutex>
+#include <QtTest>
+
+#include <atomic>
+
+class TestServiceLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tasksRunStrictlyInOrderAndFailuresDoNotStopTheNext()
+    {
+        SerialExecutor lock(QStringLiteral("test"));
+        QMutex mutex;
+        QStringList trace;
+        std::atomic<int> running{0};
+        std::atomic<bool> overlapped{false};
+        auto step = [&](const QString& name, int sleepMs, bool fail) {
+            return [&, name, sleepMs, fail] {
+                if (running.fetch_add(1) != 0)
+                    overlapped = true;
+                QThread::msleep(sleepMs);
+                {
+                    QMutexLocker locker(&mutex);
+                    trace.append(name);
+                }
+                running.fetch_sub(1);
+                if (fail)
+                    throw AppError(QStringLiteral("message022"));
+                return name;
+            };
+        };
+        QFuture<QString> a = lock.run(step(QStringLiteral("a"), 30, false));
+        QFuture<QString> b = lock.run(step(QStringLiteral("b"), 1, true));
+        QFuture<QString> c = lock.run(step(QStringLiteral("c"), 10, false));
+        QFuture<void> d = lock.run([] { throw std::runtime_error("not an app error"); });
+        QFuture<QString> e = lock.run(step(QStringLiteral("e"), 0, false));
+
+        QCOMPARE(awaitResult(e), QStringLiteral("e"));
+        QCOMPARE(trace, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e")}));
+        QVERIFY(!overlapped);
+        QCOMPARE(awaitResult(a), QStringLiteral("a"));
+        QCOMPARE(failureKey(failureOf([&] { awaitResult(b); })), QStringLiteral("message022"));
+        QCOMPARE(awaitResult(c), QStringLiteral("c"));
+        QVERIFY(failureOf([&] { awaitResult(d); }) != nullptr);
+    }
+
+    void gateIsClosedAtCreation()
+    {
+        const auto gate = createOwnerStoreGate();
+        QVERIFY(!gate->isAllowed());
+        QCOMPARE(failureKey(failureOf([&] { gate->requireAllowed(); })), QStringLiteral("team.dataBlocked"));
+        gate->setAllowed(true);
+        QVERIFY(failureOf([&] { gate->requireAllowed(); }) == nullptr);
+    }
+
+    void closedGateBlocksEveryCallIncludingReads()
+    {
+        TestDataDir dir;
+        BusinessContext context(dir.path());
+        const auto gate = createOwnerStoreGate();
+        ProtectedServices services(createLocalServices(context), [gate] { return gate->isAllowed(); });
+        bool ran = false;
+        auto read = services.call([&](ServiceSet& s) {
+            ran = true;
+            return s.operations->nextSequence();
+        });
+        QCOMPARE(failureKey(failureOf([&] { awaitResult(read); })), QStringLiteral("team.dataBlocked"));
+        QVERIFY(!ran);
+
+        gate->setAllowed(true);
+        QCOMPARE(awaitResult(services.call([](ServiceSet& s) { return s.operations->nextSequence(); })), 1);
+    }
+
+    void gateClosingDuringACallWithholdsItsResult()
+    {
+        TestDataDir dir;
+        BusinessContext context(dir.path());
+        const auto gate = createOwnerStoreGate();
+        gate->setAllowed(true);
+        ProtectedServices services(createLocalServices(context), [gate] { return gate->isAllowed(); });
+        auto write = services.call([&](ServiceSet& s) {
+            const QString id = s.operations->enqueue({QStringLiteral("product"), QStringLiteral("p1"),
+                QStringLiteral("create"), QJsonObject{}});
+            gate->setAllowed(false); // the owner signed out meanwhile
+            return id;
+        });
+        QCOMPARE(failureKey(failureOf([&] { awaitResult(write); })), QStringLiteral("team.dataBlocked"));
+    }
+
+    void protectedCallsShareTheProcessLock()
+    {
+        TestDataDir dir;
+        BusinessContext context(dir.path());
+        ProtectedServices services(createLocalServices(context), [] { return true; });
+        std::atomic<bool> inside{false};
+        std::atomic<bool> overlapped{false};
+        auto first = services.call([&](ServiceSet&) {
+            inside = true;
+            QThread::msleep(30);
+            inside = false;
+            return 1;
+        });
+        auto second = withLocalDataLock([&] {
+            if (inside)
+                overlapped = true;
+            return 2;
+        });
+        QCOMPARE(awaitResult(second), 2);
+        QCOMPARE(awaitResult(first), 1);
+        QVERIFY(!overlapped);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceLock)
+#include "tst_service_lock.moc"
