@@ -3,7 +3,10 @@
 #include <memory>
 
 class BusinessContext;
+class CategoriesRepository;
+class InventoryRepository;
 class OperationsRepository;
+class ProductsRepository;
 
 struct ServiceCapabilities
 {
@@ -16,6 +19,9 @@ struct ServiceCapabilities
 // object except the operation log, which is the context's single instance.
 struct ServiceSet
 {
+    std::shared_ptr<CategoriesRepository> categories;
+    std::shared_ptr<ProductsRepository> products;
+    std::shared_ptr<InventoryRepository> inventory;
     std::shared_ptr<OperationsRepository> operations;
     ServiceCapabilities capabilities;
 };
