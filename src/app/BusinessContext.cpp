@@ -2,6 +2,7 @@
 
 #include "app/DataDirectory.h"
 #include "app/DeviceIdentity.h"
+#include "features/cash/services/CashLedger.h"
 #include "store/LocalStore.h"
 #include "sync/OperationsRepository.h"
 
@@ -9,8 +10,13 @@ BusinessContext::BusinessContext(const QString& dataDirectory)
     : m_dataDirectory(dataDirectory)
     , m_store(std::make_unique<LocalStore>(businessDatabasePath(dataDirectory)))
     , m_deviceIdentity(std::make_unique<DeviceIdentity>(m_store->storage()))
+    , m_cashLedger(std::make_unique<CashLedger>(m_store->storage()))
     , m_operations(std::make_shared<OperationsRepository>(*m_store, *m_deviceIdentity))
 {
+    m_store->setCashSourceSaver(m_cashLedger.get());
 }
 
-BusinessContext::~BusinessContext() = default;
+BusinessContext::~BusinessContext()
+{
+    m_store->setCashSourceSaver(nullptr);
+}

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CashLedger;
 class LocalStore;
 class DeviceIdentity;
 class OperationsRepository;
@@ -21,6 +22,8 @@ public:
     const QString& dataDirectory() const { return m_dataDirectory; }
     LocalStore& store() { return *m_store; }
     DeviceIdentity& deviceIdentity() { return *m_deviceIdentity; }
+    // The cash drawer, wired into the store for the cash-source collections.
+    CashLedger& cashLedger() { return *m_cashLedger; }
     // The single shared operation log of this installation.
     const std::shared_ptr<OperationsRepository>& operations() const { return m_operations; }
 
@@ -28,5 +31,6 @@ private:
     QString m_dataDirectory;
     std::unique_ptr<LocalStore> m_store;
     std::unique_ptr<DeviceIdentity> m_deviceIdentity;
+    std::unique_ptr<CashLedger> m_cashLedger;
     std::shared_ptr<OperationsRepository> m_operations;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 class BusinessContext;
+class CashRepository;
 class CategoriesRepository;
 class InventoryRepository;
 class OperationsRepository;
@@ -19,6 +20,7 @@ struct ServiceCapabilities
 // object except the operation log, which is the context's single instance.
 struct ServiceSet
 {
+    std::shared_ptr<CashRepository> cash;
     std::shared_ptr<CategoriesRepository> categories;
     std::shared_ptr<ProductsRepository> products;
     std::shared_ptr<InventoryRepository> inventory;

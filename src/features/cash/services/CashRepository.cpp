@@ -1,0 +1,97 @@
+#include "features/cash/services/CashRepository.h"
+
+#include "app/AppError.h"
+#include "app/Clock.h"
+#include "app/Money.h"
+#include "app/Uuid.h"
+#include "features/cash/services/CashLedger.h"
+#include "store/LocalStore.h"
+#include "store/WebKeys.h"
+
+#include <cmath>
+
+namespace {
+AppError invalidAmount()
+{
+    return AppError(QStringLiteral("cash.invalid"));
+}
+} // namespace
+
+CashRepository::CashRepository(CashLedger& ledger, LocalStore& store)
+    : m_ledger(ledger)
+    , m_store(store)
+{
+}
+
+QJsonArray CashRepository::getMovements()
+{
+    const QJsonArray ledger = m_ledger.readWebCash();
+    QJsonArray newestFirst;
+    for (auto it = ledger.constEnd(); it != ledger.constBegin();)
+        newestFirst.append(*--it);
+    return newestFirst;
+}
+
+double CashRepository::getBalance()
+{
+    return fromMinor(CashLedger::cashBalance(m_ledger.readWebCash()));
+}
+
+double CashRepository::getBalanceAsOf(qint64 time)
+{
+    qint64 sum = 0;
+    for (const QJsonValue& value : m_ledger.readWebCash()) {
+        const QJsonObject move = value.toObject();
+        if (move.value(QStringLiteral("created_at")).toInteger() <= time)
+            sum += move.value(QStringLiteral("amount_minor")).toInteger();
+    }
+    return fromMinor(sum);
+}
+
+bool CashRepository::hasOpening()
+{
+    for (const QJsonValue& value : m_ledger.readWebCash()) {
+        if (value.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("opening"))
+            return true;
+    }
+    return false;
+}
+
+double CashRepository::recordDebtCollection(const QString& customerId, double amount)
+{
+    if (!std::isfinite(amount) || amount <= 0)
+        throw invalidAmount();
+    qint64 minor = 0;
+    try {
+        minor = toMinor(amount);
+    } catch (const std::exception&) {
+        throw invalidAmount();
+    }
+    QJsonObject receipt;
+    receipt.insert(QStringLiteral("id"), generateUUID());
+    receipt.insert(QStringLiteral("customer_id"), customerId);
+    receipt.insert(QStringLiteral("amount"), amount);
+    receipt.insert(QStringLiteral("created_at"), Clock::nowMs());
+    QJsonArray receipts = m_store.webLoad(WebKeys::debtReceipts);
+    receipts.prepend(receipt);
+    m_store.webSave(WebKeys::debtReceipts, receipts);
+    return fromMinor(minor);
+}
+
+void CashRepository::adjust(const QString& kind, double amount, const QString& reason)
+{
+    const bool known = kind == QLatin1String("opening") || kind == QLatin1String("add")
+        || kind == QLatin1String("withdraw") || kind == QLatin1String("correct");
+    if (!known || !std::isfinite(amount) || std::fabs(jsRound(amount * 100.0)) > kMaxSafeInteger)
+        throw invalidAmount();
+    if (amount < 0 && kind != QLatin1String("correct"))
+        throw invalidAmount();
+    if (amount == 0 && (kind == QLatin1String("add") || kind == QLatin1String("withdraw")))
+        throw invalidAmount();
+    m_ledger.adjustWebCash(kind, amount, reason.trimmed());
+}
+
+QJsonObject CashRepository::purgeMovementsPeriod(qint64 start, qint64 end)
+{
+    return {{QStringLiteral("movements"), m_ledger.archiveWebMovements(start, end)}};
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class CashLedger;
+class LocalStore;
+
+// The cash drawer as the screens see it: movements, balances, the opening balance, manual
+// movements and debt collections.
+class CashRepository
+{
+public:
+    CashRepository(CashLedger& ledger, LocalStore& store);
+
+    QJsonArray getMovements(); // newest first
+    double getBalance();
+    double getBalanceAsOf(qint64 time);
+    bool hasOpening();
+    // Puts a debt receipt at the front of its collection; the ledger records the cash.
+    double recordDebtCollection(const QString& customerId, double amount);
+    void adjust(const QString& kind, double amount, const QString& reason);
+    QJsonObject purgeMovementsPeriod(qint64 start, qint64 end); // {"movements": n}
+
+private:
+    CashLedger& m_ledger;
+    LocalStore& m_store;
+};

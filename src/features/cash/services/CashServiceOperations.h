@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// cash.* for the CLI.
+void registerCashServiceOperations(ServiceOperationRegistry& registry);
