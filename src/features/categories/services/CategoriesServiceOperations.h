@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// categories.* for the CLI.
+void registerCategoriesServiceOperations(ServiceOperationRegistry& registry);

@@ -1,0 +1,177 @@
+#include "features/inventory/services/InventoryRepository.h"
+
+#include "app/Clock.h"
+#include "app/ErrorMessage.h"
+#include "app/Uuid.h"
+#include "features/products/services/StockRules.h"
+#include "store/LocalStore.h"
+#include "store/WebKeys.h"
+
+#include <QCollator>
+#include <QList>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+Q_LOGGING_CATEGORY(lcInventory, "tillvane.inventory")
+
+namespace {
+const QString idField = QStringLiteral("id");
+const QString productIdField = QStringLiteral("product_id");
+const QString createdAtField = QStringLiteral("created_at");
+const QString stockField = QStringLiteral("stock_quantity");
+
+void logFailure(const char* context)
+{
+    qCWarning(lcInventory).noquote() << context << describeFailure(std::current_exception());
+}
+
+// Here only the value false archives a product; 0 still lists.
+bool isArchived(const QJsonObject& product)
+{
+    const QJsonValue active = product.value(QStringLiteral("is_active"));
+    return active.isBool() && !active.toBool();
+}
+
+QList<QJsonObject> objectsOf(const QJsonArray& records, const std::function<bool(const QJsonObject&)>& keep)
+{
+    QList<QJsonObject> result;
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        if (keep(record))
+            result.append(record);
+    }
+    return result;
+}
+
+QJsonArray arrayOf(const QList<QJsonObject>& records, qsizetype limit = -1)
+{
+    QJsonArray result;
+    for (const QJsonObject& record : records) {
+        if (limit >= 0 && result.size() >= limit)
+            break;
+        result.append(record);
+    }
+    return result;
+}
+
+// Stable, so movements with the same time keep their log order (newest first as written).
+void sortNewestFirst(QList<QJsonObject>& logs)
+{
+    std::stable_sort(logs.begin(), logs.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(createdAtField).toDouble(0) > b.value(createdAtField).toDouble(0);
+    });
+}
+} // namespace
+
+InventoryRepository::InventoryRepository(LocalStore& store)
+    : m_store(store)
+{
+}
+
+QJsonArray InventoryRepository::getProductLogs(const QString& productId)
+{
+    try {
+        QList<QJsonObject> logs = objectsOf(m_store.webLoad(WebKeys::inventoryLogs),
+            [&productId](const QJsonObject& log) { return log.value(productIdField).toString() == productId; });
+        sortNewestFirst(logs);
+        return arrayOf(logs);
+    } catch (...) {
+        logFailure("Error fetching inventory logs:");
+        return {};
+    }
+}
+
+QJsonArray InventoryRepository::getAllLogs(int limit)
+{
+    try {
+        QList<QJsonObject> logs
+            = objectsOf(m_store.webLoad(WebKeys::inventoryLogs), [](const QJsonObject&) { return true; });
+        // Movements received from a paired device are appended with the sale's time, so the
+        // stored order alone is not "newest first".
+        sortNewestFirst(logs);
+        return arrayOf(logs, std::max(limit, 0));
+    } catch (...) {
+        logFailure("Error fetching all inventory logs:");
+        return {};
+    }
+}
+
+QJsonObject InventoryRepository::createLog(const QJsonObject& input)
+{
+    try {
+        const QString productId = input.value(productIdField).toString();
+        const double change = input.value(QStringLiteral("quantity_change")).toDouble(0);
+        const qint64 now = Clock::nowMs();
+
+        double previousStock = 0;
+        QJsonArray products = m_store.webLoad(WebKeys::products);
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            QJsonObject product = products.at(i).toObject();
+            if (product.value(idField).toString() != productId)
+                continue;
+            previousStock = product.value(stockField).toDouble(0);
+            product.insert(stockField, previousStock + change);
+            product.insert(QStringLiteral("updated_at"), now);
+            products.replace(i, product);
+            m_store.webSave(WebKeys::products, products);
+            break;
+        }
+
+        QJsonObject log;
+        log.insert(idField, generateUUID());
+        log.insert(productIdField, productId);
+        log.insert(QStringLiteral("change_type"), input.value(QStringLiteral("change_type")));
+        log.insert(QStringLiteral("quantity_change"), change);
+        log.insert(QStringLiteral("previous_stock"), previousStock);
+        log.insert(QStringLiteral("new_stock"), previousStock + change);
+        for (const QString& optional : { QStringLiteral("reference_id"), QStringLiteral("note") }) {
+            const QJsonValue value = input.value(optional);
+            if (!value.isUndefined())
+                log.insert(optional, value);
+        }
+        log.insert(createdAtField, now);
+
+        QJsonArray logs = m_store.webLoad(WebKeys::inventoryLogs);
+        logs.prepend(log);
+        m_store.webSave(WebKeys::inventoryLogs, logs);
+        return log;
+    } catch (...) {
+        logFailure("Error creating inventory log:");
+        throw;
+    }
+}
+
+QJsonArray InventoryRepository::getLowStockProducts()
+{
+    try {
+        QList<QJsonObject> products = objectsOf(m_store.webLoad(WebKeys::products),
+            [](const QJsonObject& product) { return !isArchived(product) && isLowStock(product); });
+        std::stable_sort(products.begin(), products.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value(stockField).toDouble(0) < b.value(stockField).toDouble(0);
+        });
+        return arrayOf(products);
+    } catch (...) {
+        logFailure("Error fetching low stock products:");
+        return {};
+    }
+}
+
+QJsonArray InventoryRepository::getOutOfStockProducts()
+{
+    try {
+        QList<QJsonObject> products = objectsOf(m_store.webLoad(WebKeys::products),
+            [](const QJsonObject& product) { return !isArchived(product) && isOutOfStock(product); });
+        const QCollator collator;
+        const QString name = QStringLiteral("name");
+        std::stable_sort(products.begin(), products.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+            return collator.compare(a.value(name).toString(), b.value(name).toString()) < 0;
+        });
+        return arrayOf(products);
+    } catch (...) {
+        logFailure("Error fetching out of stock products:");
+        return {};
+    }
+}

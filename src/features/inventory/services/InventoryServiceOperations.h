@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// inventory.* for the CLI.
+void registerInventoryServiceOperations(ServiceOperationRegistry& registry);
