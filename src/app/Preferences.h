@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <memory>
+
 class SplitStorage;
 
 // The preferences under "@tillvane:preferences:v1": loaded once, saved by merging the given
@@ -55,7 +57,12 @@ signals:
 private:
     void publish(const PreferencesValues& values);
 
+    // What the queue merges over; touched only by tasks on m_queue, shared so that tasks still
+    // queued when the object goes away never reach a destroyed member.
+    struct QueueState;
+
     SplitStorage& m_storage;
+    std::shared_ptr<QueueState> m_queueState;
     SerialExecutor m_queue;
     PreferencesValues m_values;
     QJsonObject m_current; // the stored object as last written, for merges

@@ -24,6 +24,8 @@ struct PreferencesValues
 
     static PreferencesValues fromJson(const QJsonObject& stored);
     QJsonObject toJson() const;
+    // The given fields laid over these values as they are, unchecked (the setters' merge).
+    PreferencesValues mergedAsIs(const QJsonObject& fields) const;
 
     // Field readers shared by the reader and the setters.
     static double readTaxPercent(const QJsonValue& value);

@@ -3,7 +3,10 @@
 #include "app/BusinessContext.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/categories/services/CategoriesRepository.h"
+#include "features/customers/services/CustomersRepository.h"
 #include "features/inventory/services/InventoryRepository.h"
+#include "features/products/services/ProductsRepository.h"
+#include "features/sales/services/SalesRepository.h"
 #include "store/LocalStore.h"
 
 ServiceSet createLocalServices(BusinessContext& context)
@@ -13,5 +16,14 @@ ServiceSet createLocalServices(BusinessContext& context)
     services.categories = std::make_shared<CategoriesRepository>(context.store());
     services.inventory = std::make_shared<InventoryRepository>(context.store());
     services.operations = context.operations();
+    services.sales = std::make_shared<SalesRepository>(context.store(), *context.operations(), context.cashLedger());
+    services.customers = std::make_shared<CustomersRepository>(context.store(), *services.cash);
+    services.products = std::make_shared<ProductsRepository>(context.store(), *context.operations());
+    // A cost that becomes known gives past lines of that product their profit.
+    services.products->setCostBackfill([sales = std::weak_ptr<SalesRepository>(services.sales)](
+                                           const QString& productId, double cost) {
+        if (const auto repository = sales.lock())
+            repository->recalculateProductCostHistory(productId, cost);
+    });
     return services;
 }

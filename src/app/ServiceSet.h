@@ -5,9 +5,11 @@
 class BusinessContext;
 class CashRepository;
 class CategoriesRepository;
+class CustomersRepository;
 class InventoryRepository;
 class OperationsRepository;
 class ProductsRepository;
+class SalesRepository;
 
 struct ServiceCapabilities
 {
@@ -23,6 +25,8 @@ struct ServiceSet
     std::shared_ptr<CashRepository> cash;
     std::shared_ptr<CategoriesRepository> categories;
     std::shared_ptr<ProductsRepository> products;
+    std::shared_ptr<CustomersRepository> customers;
+    std::shared_ptr<SalesRepository> sales;
     std::shared_ptr<InventoryRepository> inventory;
     std::shared_ptr<OperationsRepository> operations;
     ServiceCapabilities capabilities;

@@ -3,9 +3,12 @@
 #include "app/SerialExecutor.h"
 
 #include <QFuture>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class SplitStorage;
 
@@ -43,7 +46,15 @@ signals:
     void changed();
 
 private:
+    // Merges the fields over the profile as the queue last wrote it and writes the whole object;
+    // publishes on success, fails the future on failure.
+    QFuture<void> save(const QJsonObject& fields);
+    void publish(const QString& storeName, bool onboardingDone);
+
+    struct QueueState; // touched only by tasks on m_queue
+
     SplitStorage& m_storage;
+    std::shared_ptr<QueueState> m_queueState;
     SerialExecutor m_queue;
     QString m_storeName;
     bool m_onboardingDone = false;

@@ -1,15 +1,87 @@
 #include "shell/Application.h"
 
+#include "app/AppConstants.h"
+#include "app/BusinessContext.h"
+#include "app/DataDirectory.h"
+#include "app/DataLock.h"
+#include "app/ErrorMessage.h"
+#include "app/OwnerStoreGate.h"
+#include "app/Preferences.h"
+#include "app/ProtectedServices.h"
+#include "app/ServiceSet.h"
+#include "app/StoreProfile.h"
+#include "app/Translator.h"
+#include "shell/ColorScheme.h"
+#include "shell/FontSetup.h"
+#include "shell/MainWindow.h"
+#include "shell/QtTranslations.h"
+#include "store/LocalStore.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcStartup, "tillvane.shell")
+
+namespace {
+
+// Shown when the data directory cannot be opened at all; closing it ends the program.
+int showDatabaseError(QApplication& app, const std::exception_ptr& failure)
+{
+    qCCritical(lcStartup) << "Error opening the data directory:" << describeFailure(failure);
+    QGuiApplication::setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    QMessageBox box(QMessageBox::Critical, AppConfig::name(), t(QStringLiteral("database.error")), QMessageBox::Ok);
+    QObject::connect(&box, &QMessageBox::finished, &app, [] { QCoreApplication::exit(1); });
+    box.show();
+    return app.exec();
+}
+
+} // namespace
 
 int runTillvane(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tillvane"));
-    window.resize(1280, 800);
-    window.setMinimumSize(1024, 640);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(AppConfig::name());
+    QApplication::setOrganizationName(AppConfig::name());
+    QApplication::setApplicationVersion(AppConfig::version());
+    ColorScheme::systemPrefersDark(); // read the platform's wish before our palette hides it
+    // Fusion draws from the palette everywhere, so the dark scheme looks the same on every platform.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    FontSetup::apply();
+
+    QtTranslations qtTranslations;
+    qtTranslations.setLanguage(AppConfig::defaultLanguage());
+
+    std::unique_ptr<BusinessContext> context;
+    try {
+        context = std::make_unique<BusinessContext>(defaultDataDirectory());
+    } catch (...) {
+        return showDatabaseError(app, std::current_exception());
+    }
+
+    int exitCode = 0;
+    {
+        // Declared in dependency order so that they are destroyed window first, store last.
+        Preferences preferences(context->store().storage());
+        StoreProfile storeProfile(context->store().storage());
+        auto gate = createOwnerStoreGate();
+        auto services = std::make_shared<ProtectedServices>(
+            protectOwnerLocalServices(createLocalServices(*context), [gate] { return gate->isAllowed(); }));
+
+        MainWindow window(preferences, storeProfile);
+        QObject::connect(&window, &MainWindow::languageApplied, &qtTranslations, &QtTranslations::setLanguage);
+        window.setServices(std::move(services), gate);
+        window.start();
+        window.show();
+        exitCode = app.exec();
+    }
+
+    // Business tasks already queued under the data lock still hold the store; let them end
+    // before the context closes it. The lock itself lives until the process ends.
+    withLocalDataLock([] {}).waitForFinished();
+    context.reset();
+    return exitCode;
 }

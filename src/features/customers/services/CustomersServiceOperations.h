@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// customers.* for the CLI.
+void registerCustomersServiceOperations(ServiceOperationRegistry& registry);

@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// products.* for the CLI and scripting.
+void registerProductsServiceOperations(ServiceOperationRegistry& registry);

@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// sales.* for the CLI.
+void registerSalesServiceOperations(ServiceOperationRegistry& registry);
