@@ -11,6 +11,8 @@
 #include "app/ServiceSet.h"
 #include "app/StoreProfile.h"
 #include "app/Translator.h"
+#include "features/cart/services/Cart.h"
+#include "features/sales/services/SalesRepository.h"
 #include "shell/ColorScheme.h"
 #include "shell/FontSetup.h"
 #include "shell/MainWindow.h"
@@ -71,9 +73,18 @@ int runTillvane(int argc, char** argv)
         auto services = std::make_shared<ProtectedServices>(
             protectOwnerLocalServices(createLocalServices(*context), [gate] { return gate->isAllowed(); }));
 
+        // The till adds the shop's tax on top of its prices.
+        QObject::connect(&preferences, &Preferences::changed, &app,
+            [&preferences] { setCartTaxPercent(preferences.values().taxPercent); });
+
         MainWindow window(preferences, storeProfile);
         QObject::connect(&window, &MainWindow::languageApplied, &qtTranslations, &QtTranslations::setLanguage);
-        window.setServices(std::move(services), gate);
+        // Once the screens can reach the data: clear profits recorded on costs that were unknown.
+        QObject::connect(&window, &MainWindow::started, &app, [services] {
+            services->call([](ServiceSet& set) { set.sales->correctUnknownCostProfits(); })
+                .onFailed([](const std::exception& error) { qCWarning(lcStartup) << "profit correction failed:" << error.what(); });
+        }, Qt::SingleShotConnection);
+        window.setServices(services, gate);
         window.start();
         window.show();
         exitCode = app.exec();
