@@ -5,6 +5,7 @@
 #include "features/customers/services/CustomersServiceOperations.h"
 #include "features/inventory/services/InventoryServiceOperations.h"
 #include "features/products/services/ProductsServiceOperations.h"
+#include "features/sales/services/SaleSessionsServiceOperations.h"
 #include "features/sales/services/SalesServiceOperations.h"
 #include "sync/OperationsServiceOperations.h"
 
@@ -15,6 +16,7 @@ void registerAllServiceOperations(ServiceOperationRegistry& registry)
     registerCustomersServiceOperations(registry);
     registerInventoryServiceOperations(registry);
     registerProductsServiceOperations(registry);
+    registerSaleSessionsServiceOperations(registry);
     registerSalesServiceOperations(registry);
     registerOperationsServiceOperations(registry);
 }

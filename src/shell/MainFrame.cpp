@@ -1,43 +1,35 @@
 #include "shell/MainFrame.h"
 
-#include "shell/HomePlaceholder.h"
+#include "shell/navigation/DialogHost.h"
+#include "shell/navigation/InputEnhancer.h"
+#include "shell/navigation/NavigationShell.h"
+#include "shell/navigation/ToastHost.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 
 MainFrame::MainFrame(QWidget* parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this))
+    , m_navigation(new NavigationShell(this))
+    , m_toasts(new ToastHost(this))
+    , m_dialogs(new DialogHost(this))
+    , m_inputEnhancer(new InputEnhancer(this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    auto* home = new HomePlaceholder(this);
-    m_home = home;
-    setContent(home);
-}
-
-void MainFrame::setContent(QWidget* content)
-{
-    if (content == m_content)
-        return;
-    if (m_content) {
-        m_layout->removeWidget(m_content);
-        m_content->deleteLater();
-    }
-    m_content = content;
-    if (m_content) {
-        m_content->setParent(this);
-        m_layout->addWidget(m_content);
-        m_content->show();
-    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigation);
 }
 
 void MainFrame::setStoreName(const QString& storeName)
 {
-    if (m_home)
-        m_home->setStoreName(storeName);
+    m_navigation->setStoreName(storeName);
 }
 
 void MainFrame::retranslate()
 {
-    if (m_home)
-        m_home->retranslate();
+    // Qt announces a language change only when it installs a translator of its own; our texts
+    // come from our tables, so the whole window (dialogs included) is told here.
+    QEvent event(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window(), &event);
 }

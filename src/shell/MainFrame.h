@@ -1,28 +1,30 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
-class HomePlaceholder;
-class QVBoxLayout;
+class DialogHost;
+class InputEnhancer;
+class NavigationShell;
+class ToastHost;
 
-// The window's content once start-up is done. It opens on the home panel; the navigation
-// shell takes its place through setContent().
+// The window's content once start-up is done: the navigation between the screens, with the
+// window-wide toasts, dialogs and pointer behaviour beside it.
 class MainFrame : public QWidget
 {
     Q_OBJECT
 public:
     explicit MainFrame(QWidget* parent = nullptr);
 
-    // Takes ownership of `content` and deletes what was shown before.
-    void setContent(QWidget* content);
-    QWidget* content() const { return m_content; }
+    NavigationShell* navigation() const { return m_navigation; }
+    ToastHost* toasts() const { return m_toasts; }
+    DialogHost* dialogs() const { return m_dialogs; }
 
     void setStoreName(const QString& storeName);
     void retranslate();
 
 private:
-    QVBoxLayout* m_layout;
-    QWidget* m_content = nullptr;
-    QPointer<HomePlaceholder> m_home;
+    NavigationShell* m_navigation;
+    ToastHost* m_toasts;
+    DialogHost* m_dialogs;
+    InputEnhancer* m_inputEnhancer;
 };

@@ -11,6 +11,7 @@
 #include "shell/ColorScheme.h"
 #include "shell/MainFrame.h"
 #include "shell/SplashScreen.h"
+#include "shell/theme/Theme.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -138,6 +139,8 @@ void MainWindow::applyColorScheme(bool dark)
     if (m_dark == dark)
         return;
     m_dark = dark;
+    // The kit draws from the theme, plain Qt widgets from the palette: switch both together.
+    Theme::setDark(dark);
     QApplication::setPalette(ColorScheme::palette(dark));
 }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// saleSessions.* for the CLI.
+void registerSaleSessionsServiceOperations(ServiceOperationRegistry& registry);

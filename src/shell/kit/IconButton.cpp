@@ -1,0 +1,47 @@
+#include "shell/kit/IconButton.h"
+
+#include "shell/theme/Theme.h"
+#include "shell/theme/ThemeNotifier.h"
+
+#include <QPainter>
+
+IconButton::IconButton(Icons::Glyph glyph, int iconSize, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_glyph(glyph)
+    , m_iconSize(iconSize)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setFixedSize(iconSize, iconSize);
+    connect(&Theme::notifier(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
+}
+
+void IconButton::setGlyph(Icons::Glyph glyph)
+{
+    m_glyph = glyph;
+    update();
+}
+
+QSize IconButton::sizeHint() const
+{
+    return { m_iconSize, m_iconSize };
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme::Colors& c = Theme::current().colors();
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    if (isEnabled() && (isDown() || underMouse() || hasFocus())) {
+        // A soft round halo a little larger than the glyph shows hover, press and focus.
+        QColor halo = c.textMuted;
+        halo.setAlphaF(isDown() ? 0.24f : 0.12f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(halo);
+        painter.drawEllipse(rect());
+    }
+    Icons::paint(painter, m_glyph, rect(), (underMouse() || hasFocus()) ? c.textSecondary : c.textMuted);
+}

@@ -1,0 +1,134 @@
+#include "shell/navigation/PillTabBar.h"
+
+#include "shell/navigation/PillTabButton.h"
+#include "shell/navigation/SpringAnimation.h"
+#include "shell/theme/Theme.h"
+#include "shell/theme/ThemeNotifier.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal stiffness = 170;
+constexpr qreal damping = 15;
+constexpr qreal mass = 0.9;
+constexpr int inset = 6;
+
+struct TabSpec
+{
+    Router::Tab tab;
+    NavigationIcons::Glyph glyph;
+    const char16_t* labelKey;
+    const char16_t* objectName;
+};
+
+constexpr std::array<TabSpec, 4> tabSpecs { {
+    { Router::Tab::Index, NavigationIcons::Glyph::Home, u"message443", u"tabIndex" },
+    { Router::Tab::Pos, NavigationIcons::Glyph::CashRegister, u"message444", u"tabPos" },
+    { Router::Tab::Products, NavigationIcons::Glyph::PriceTag, u"message445", u"tabProducts" },
+    { Router::Tab::More, NavigationIcons::Glyph::Grid, u"navigation.more", u"tabMore" },
+} };
+
+} // namespace
+
+PillTabBar::PillTabBar(QWidget* parent)
+    : QWidget(parent)
+    , m_spring(new SpringAnimation(stiffness, damping, mass, this))
+{
+    setObjectName(QStringLiteral("pillTabBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setSpacing(0);
+    for (const TabSpec& spec : tabSpecs) {
+        auto* button = new PillTabButton(spec.glyph, QString::fromUtf16(spec.labelKey), this);
+        button->setObjectName(QString::fromUtf16(spec.objectName));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(button, 1);
+        m_buttons[static_cast<size_t>(spec.tab)] = button;
+        const Router::Tab tab = spec.tab;
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { emit tabClicked(tab); });
+    }
+    connect(m_spring, &SpringAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&Theme::notifier(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
+    setWideWindow(false);
+    setActiveTab(Router::Tab::Index, false);
+}
+
+void PillTabBar::setActiveTab(Router::Tab tab, bool animated)
+{
+    m_active = tab;
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setActive(static_cast<Router::Tab>(i) == tab);
+    const qreal target = static_cast<int>(tab);
+    if (animated)
+        m_spring->setTarget(target);
+    else
+        m_spring->setValue(target);
+}
+
+void PillTabBar::setWideWindow(bool wide)
+{
+    m_wide = wide;
+    const int iconSize = wide ? 18 : 22;
+    for (PillTabButton* button : m_buttons) {
+        button->setIconSize(iconSize);
+        button->setFixedHeight(buttonHeight());
+    }
+    setMaximumWidth(wide ? wideMaxWidth : QWIDGETSIZE_MAX);
+    setFixedHeight(buttonHeight() + 2 * inset);
+    updateGeometry();
+}
+
+PillTabButton* PillTabBar::button(Router::Tab tab) const
+{
+    return m_buttons[static_cast<size_t>(tab)];
+}
+
+qreal PillTabBar::bubblePosition() const
+{
+    return m_spring->value();
+}
+
+QRectF PillTabBar::bubbleRect() const
+{
+    const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const qreal width = area.width() / m_buttons.size();
+    // Tab 0 sits at the start of the line: the right edge in right-to-left.
+    const qreal offset = bubblePosition() * width;
+    const qreal left = isRightToLeft() ? area.right() - offset - width : area.left() + offset;
+    return { left, area.top(), width, area.height() };
+}
+
+QSize PillTabBar::sizeHint() const
+{
+    return { m_wide ? wideMaxWidth : QWidget::sizeHint().width(), buttonHeight() + 2 * inset };
+}
+
+void PillTabBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme::Colors& c = Theme::current().colors();
+    const QRectF bar = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.tabPill);
+    painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+
+    const QRectF bubble = bubbleRect();
+    painter.setBrush(c.bubble);
+    painter.drawRoundedRect(bubble, bubble.height() / 2, bubble.height() / 2);
+}
+
+void PillTabBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        update();
+}
+
+int PillTabBar::buttonHeight() const
+{
+    return m_wide ? 46 : 56;
+}
