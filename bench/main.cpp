@@ -1,0 +1,48 @@
+#include "BenchHarness.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void printUsage()
+{
+    std::printf("usage: tillvane-bench [--sizes small,medium,large] [--data-root DIR] [--regenerate]\n"
+                "                      [--breakdown small|medium|large|none]\n"
+                "  Datasets are generated once into DIR (default: <build>/bench-data) and reused while their\n"
+                "  parameters match; --regenerate rebuilds them. --breakdown names the size whose\n"
+                "  sale is also taken apart step by step (default: medium).\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("--child"))
+        return BenchHarness::runChild(arguments.mid(1));
+
+    BenchHarness::Options options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--sizes") && i + 1 < arguments.size()) {
+            options.sizes = arguments.at(++i).split(u',', Qt::SkipEmptyParts);
+        } else if (argument == QLatin1String("--data-root") && i + 1 < arguments.size()) {
+            options.dataRoot = arguments.at(++i);
+        } else if (argument == QLatin1String("--regenerate")) {
+            options.regenerate = true;
+        } else if (argument == QLatin1String("--breakdown") && i + 1 < arguments.size()) {
+            options.breakdownSize = arguments.at(++i) == QLatin1String("none") ? QString() : arguments.at(i);
+        } else {
+            printUsage();
+            return argument == QLatin1String("--help") ? 0 : 2;
+        }
+    }
+    if (options.sizes.isEmpty()) {
+        printUsage();
+        return 2;
+    }
+    return BenchHarness(options).run();
+}
