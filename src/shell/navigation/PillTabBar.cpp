@@ -41,13 +41,13 @@ PillTabBar::PillTabBar(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(0);
-    for (const TabSpec& spec : tabSpecs) {
-        auto* button = new PillTabButton(spec.glyph, QString::fromUtf16(spec.labelKey), this);
-        button->setObjectName(QString::fromUtf16(spec.objectName));
+    for (const TabSpec& entry : tabSpecs) {
+        auto* button = new PillTabButton(entry.glyph, QString::fromUtf16(entry.labelKey), this);
+        button->setObjectName(QString::fromUtf16(entry.objectName));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(button, 1);
-        m_buttons[static_cast<size_t>(spec.tab)] = button;
-        const Router::Tab tab = spec.tab;
+        m_buttons[static_cast<size_t>(entry.tab)] = button;
+        const Router::Tab tab = entry.tab;
         connect(button, &QAbstractButton::clicked, this, [this, tab] { emit tabClicked(tab); });
     }
     connect(m_spring, &SpringAnimation::valueChanged, this, qOverload<>(&QWidget::update));
