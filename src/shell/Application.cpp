@@ -5,6 +5,7 @@
 #include "app/DataDirectory.h"
 #include "app/DataLock.h"
 #include "app/ErrorMessage.h"
+#include "app/KeyValueSettings.h"
 #include "app/OwnerStoreGate.h"
 #include "app/Preferences.h"
 #include "app/ProtectedServices.h"
@@ -14,9 +15,11 @@
 #include "features/cart/services/Cart.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/ColorScheme.h"
+#include "shell/FeatureScreens.h"
 #include "shell/FontSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/QtTranslations.h"
+#include "shell/ScreenContext.h"
 #include "store/LocalStore.h"
 
 #include <QApplication>
@@ -69,6 +72,7 @@ int runTillvane(int argc, char** argv)
         // Declared in dependency order so that they are destroyed window first, store last.
         Preferences preferences(context->store().storage());
         StoreProfile storeProfile(context->store().storage());
+        KeyValueSettings keyValues(context->store().storage());
         auto gate = createOwnerStoreGate();
         auto services = std::make_shared<ProtectedServices>(
             protectOwnerLocalServices(createLocalServices(*context), [gate] { return gate->isAllowed(); }));
@@ -85,6 +89,7 @@ int runTillvane(int argc, char** argv)
                 .onFailed([](const std::exception& error) { qCWarning(lcStartup) << "profit correction failed:" << error.what(); });
         }, Qt::SingleShotConnection);
         window.setServices(services, gate);
+        registerFeatureScreens({ preferences, storeProfile, *services, keyValues, *window.mainFrame() });
         window.start();
         window.show();
         exitCode = app.exec();
