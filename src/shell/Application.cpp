@@ -13,6 +13,7 @@
 #include "app/StoreProfile.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
+#include "features/cart/services/HeldBillsStore.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/ColorScheme.h"
 #include "shell/FeatureScreens.h"
@@ -73,6 +74,7 @@ int runTillvane(int argc, char** argv)
         Preferences preferences(context->store().storage());
         StoreProfile storeProfile(context->store().storage());
         KeyValueSettings keyValues(context->store().storage());
+        HeldBillsStore heldBills(context->store().storage());
         auto gate = createOwnerStoreGate();
         auto services = std::make_shared<ProtectedServices>(
             protectOwnerLocalServices(createLocalServices(*context), [gate] { return gate->isAllowed(); }));
@@ -89,7 +91,7 @@ int runTillvane(int argc, char** argv)
                 .onFailed([](const std::exception& error) { qCWarning(lcStartup) << "profit correction failed:" << error.what(); });
         }, Qt::SingleShotConnection);
         window.setServices(services, gate);
-        registerFeatureScreens({ preferences, storeProfile, *services, keyValues, *window.mainFrame() });
+        registerFeatureScreens({ preferences, storeProfile, *services, keyValues, heldBills, *window.mainFrame() });
         window.start();
         window.show();
         exitCode = app.exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+class HeldBillsStore;
 class KeyValueSettings;
 class MainFrame;
 class Preferences;
@@ -15,5 +16,6 @@ struct ScreenContext
     StoreProfile& storeProfile;
     ProtectedServices& services;
     KeyValueSettings& keyValues;
+    HeldBillsStore& heldBills;
     MainFrame& frame;
 };
