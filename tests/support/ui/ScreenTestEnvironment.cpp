@@ -1,0 +1,40 @@
+#include "support/ui/ScreenTestEnvironment.h"
+
+#include "app/BusinessContext.h"
+#include "app/DataLock.h"
+#include "app/KeyValueSettings.h"
+#include "app/Preferences.h"
+#include "app/ProtectedServices.h"
+#include "app/ServiceSet.h"
+#include "app/StoreProfile.h"
+#include "features/cart/services/HeldBillsStore.h"
+#include "shell/MainFrame.h"
+#include "shell/ScreenContext.h"
+#include "store/LocalStore.h"
+
+ScreenTestEnvironment::ScreenTestEnvironment()
+    : m_business(std::make_unique<BusinessContext>(m_dir.path()))
+    , m_preferences(std::make_unique<Preferences>(m_business->store().storage()))
+    , m_storeProfile(std::make_unique<StoreProfile>(m_business->store().storage()))
+    , m_keyValues(std::make_unique<KeyValueSettings>(m_business->store().storage()))
+    , m_heldBills(std::make_unique<HeldBillsStore>(m_business->store().storage()))
+    , m_services(std::make_unique<ProtectedServices>(createLocalServices(*m_business), [] { return true; }))
+    , m_frame(std::make_unique<MainFrame>())
+{
+    awaitResult(m_preferences->load());
+    awaitResult(m_storeProfile->load());
+    m_frame->resize(1280, 800);
+    m_frame->show();
+}
+
+ScreenTestEnvironment::~ScreenTestEnvironment()
+{
+    m_frame.reset();
+    // Tasks still queued under the data lock hold the store; let them end first.
+    withLocalDataLock([] {}).waitForFinished();
+}
+
+ScreenContext ScreenTestEnvironment::context()
+{
+    return { *m_preferences, *m_storeProfile, *m_services, *m_keyValues, *m_heldBills, *m_frame };
+}
