@@ -14,6 +14,8 @@
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/HeldBillsStore.h"
+#include "features/demo/ui/DemoShop.h"
+#include "features/pos/ui/PosSounds.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/ColorScheme.h"
 #include "shell/FeatureScreens.h"
@@ -21,6 +23,7 @@
 #include "shell/MainWindow.h"
 #include "shell/QtTranslations.h"
 #include "shell/ScreenContext.h"
+#include "shell/ScreenshotTour.h"
 #include "store/LocalStore.h"
 
 #include <QApplication>
@@ -61,9 +64,14 @@ int runTillvane(int argc, char** argv)
     QtTranslations qtTranslations;
     qtTranslations.setLanguage(AppConfig::defaultLanguage());
 
+    // --demo: a seeded shop in a temporary directory that outlives the context below.
+    std::unique_ptr<DemoShop> demo;
+    if (DemoShop::isRequested(QCoreApplication::arguments()))
+        demo = std::make_unique<DemoShop>();
+
     std::unique_ptr<BusinessContext> context;
     try {
-        context = std::make_unique<BusinessContext>(defaultDataDirectory());
+        context = std::make_unique<BusinessContext>(demo ? demo->dataDirectory() : defaultDataDirectory());
     } catch (...) {
         return showDatabaseError(app, std::current_exception());
     }
@@ -82,9 +90,20 @@ int runTillvane(int argc, char** argv)
         // The till adds the shop's tax on top of its prices.
         QObject::connect(&preferences, &Preferences::changed, &app,
             [&preferences] { setCartTaxPercent(preferences.values().taxPercent); });
+        // The till's sounds follow their switch.
+        QObject::connect(&preferences, &Preferences::changed, &app,
+            [&preferences] { setPosSoundsEnabled(preferences.values().posSounds); });
+
+        if (demo)
+            demo->seed(*context);
 
         MainWindow window(preferences, storeProfile);
         QObject::connect(&window, &MainWindow::languageApplied, &qtTranslations, &QtTranslations::setLanguage);
+        if (demo) {
+            window.setWindowTitle(DemoShop::windowTitle());
+            QObject::connect(&window, &MainWindow::languageApplied, &window,
+                [&window] { window.setWindowTitle(DemoShop::windowTitle()); });
+        }
         // Once the screens can reach the data: clear profits recorded on costs that were unknown.
         QObject::connect(&window, &MainWindow::started, &app, [services] {
             services->call([](ServiceSet& set) { set.sales->correctUnknownCostProfits(); })
@@ -92,6 +111,9 @@ int runTillvane(int argc, char** argv)
         }, Qt::SingleShotConnection);
         window.setServices(services, gate);
         registerFeatureScreens({ preferences, storeProfile, *services, keyValues, heldBills, *window.mainFrame() });
+        // --screenshot-tour DIR: pictures of the main screens, then the program quits.
+        if (const QString shots = ScreenshotTour::requestedDirectory(QCoreApplication::arguments()); !shots.isEmpty())
+            new ScreenshotTour(window, preferences, shots);
         window.start();
         window.show();
         exitCode = app.exec();

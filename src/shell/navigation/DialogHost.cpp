@@ -87,6 +87,8 @@ void DialogHost::clearNextAnswer()
 
 void DialogHost::confirm(const ConfirmOptions& options, std::function<void(bool)> answered)
 {
+    if (!answered)
+        answered = [](bool) {};
     if (const std::optional<bool> answer = takeNextAnswer()) {
         answered(*answer);
         return;
@@ -96,6 +98,9 @@ void DialogHost::confirm(const ConfirmOptions& options, std::function<void(bool)
 
 void DialogHost::notify(const NoticeOptions& options, std::function<void()> dismissed)
 {
+    // A notice shown only to be read has no callback.
+    if (!dismissed)
+        dismissed = [] {};
     if (takeNextAnswer()) {
         dismissed();
         return;
@@ -205,6 +210,8 @@ void DialogHost::retranslateButtons()
 
 void confirmAction(const ConfirmOptions& options, std::function<void(bool)> answered)
 {
+    if (!answered)
+        answered = [](bool) {};
     if (DialogHost* host = DialogHost::current()) {
         host->confirm(options, std::move(answered));
         return;
@@ -218,6 +225,8 @@ void confirmAction(const ConfirmOptions& options, std::function<void(bool)> answ
 
 void notify(const NoticeOptions& options, std::function<void()> dismissed)
 {
+    if (!dismissed)
+        dismissed = [] {};
     if (DialogHost* host = DialogHost::current()) {
         host->notify(options, std::move(dismissed));
         return;

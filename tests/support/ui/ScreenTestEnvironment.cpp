@@ -12,6 +12,8 @@
 #include "shell/ScreenContext.h"
 #include "store/LocalStore.h"
 
+#include <QTest>
+
 ScreenTestEnvironment::ScreenTestEnvironment()
     : m_business(std::make_unique<BusinessContext>(m_dir.path()))
     , m_preferences(std::make_unique<Preferences>(m_business->store().storage()))
@@ -21,8 +23,11 @@ ScreenTestEnvironment::ScreenTestEnvironment()
     , m_services(std::make_unique<ProtectedServices>(createLocalServices(*m_business), [] { return true; }))
     , m_frame(std::make_unique<MainFrame>())
 {
-    awaitResult(m_preferences->load());
-    awaitResult(m_storeProfile->load());
+    // Loading publishes on this thread: keep its events flowing while waiting.
+    const QFuture<void> preferences = m_preferences->load();
+    QTest::qWaitFor([&] { return preferences.isFinished(); }, 5000);
+    const QFuture<void> profile = m_storeProfile->load();
+    QTest::qWaitFor([&] { return profile.isFinished(); }, 5000);
     m_frame->resize(1280, 800);
     m_frame->show();
 }

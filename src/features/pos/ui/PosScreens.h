@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// The till on the sale tab.
+void registerPosScreens(const ScreenContext& context);

@@ -1,0 +1,212 @@
+#include "features/pos/ui/ReceiptDialog.h"
+
+#include "app/CurrencyFormat.h"
+#include "app/DateFormat.h"
+#include "app/Translator.h"
+#include "features/pos/services/QuantityText.h"
+#include "features/pos/services/ReceiptText.h"
+#include "features/pos/services/UnitDisplay.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/Card.h"
+#include "shell/kit/ThemedLabel.h"
+#include "shell/navigation/DialogHost.h"
+#include "shell/navigation/ToastHost.h"
+#include "shell/print/ReceiptPrinter.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+class DashedRule : public QWidget
+{
+public:
+    DashedRule() { setFixedHeight(Theme::Spacing::md); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(Theme::current().colors().border, 1, Qt::DashLine));
+        painter.drawLine(0, height() / 2, width(), height() / 2);
+    }
+};
+
+ThemedLabel* label(Theme::TextStyle style, Theme::ColorName color, const QString& text,
+    ThemedLabel::Placement placement = ThemedLabel::Placement::Start)
+{
+    auto* made = new ThemedLabel(style, color, placement);
+    made->setText(text);
+    return made;
+}
+
+void addRow(QVBoxLayout* layout, const QString& name, const QString& value,
+    Theme::ColorName color = &Theme::Colors::textPrimary, Theme::TextStyle style = Theme::TextStyle::Body)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(label(style, &Theme::Colors::textSecondary, name), 1);
+    auto* shown = label(style, color, value);
+    shown->setWordWrap(false);
+    row->addWidget(shown);
+    layout->addLayout(row);
+}
+
+QString methodIcon(const QString& method)
+{
+    if (method == QLatin1String("CARD"))
+        return QStringLiteral("💳 ");
+    if (method == QLatin1String("DEBT"))
+        return QStringLiteral("📒 ");
+    return QStringLiteral("💵 ");
+}
+
+} // namespace
+
+ReceiptDialog::ReceiptDialog(QWidget* host)
+    : Modal(host)
+    , m_card(nullptr)
+    , m_title(label(Theme::TextStyle::H2, &Theme::Colors::textPrimary, QString(), ThemedLabel::Placement::Centre))
+    , m_subtitle(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary, QString(), ThemedLabel::Placement::Centre))
+    , m_newSale(new Button(QString(), Button::Variant::Primary))
+    , m_print(new Button(QString(), Button::Variant::Secondary))
+    , m_copy(new Button(QString(), Button::Variant::Secondary))
+{
+    setObjectName(QStringLiteral("checkoutReceiptDialog"));
+    setMaximumBoxWidth(420);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Theme::Spacing::sm);
+    auto* mark = label(Theme::TextStyle::H1, &Theme::Colors::success, QStringLiteral("✓"), ThemedLabel::Placement::Centre);
+    layout->addWidget(mark);
+    layout->addWidget(m_title);
+    layout->addWidget(m_subtitle);
+    auto* card = new Card;
+    m_card = card->contentLayout();
+    m_card->setSpacing(Theme::Spacing::xs);
+    layout->addWidget(card);
+    layout->addWidget(m_newSale);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(m_print);
+    actions->addWidget(m_copy);
+    layout->addLayout(actions);
+    setContent(content);
+    connect(m_newSale, &QAbstractButton::clicked, this, &ReceiptDialog::close);
+    connect(m_print, &QAbstractButton::clicked, this, &ReceiptDialog::print);
+    connect(m_copy, &QAbstractButton::clicked, this, &ReceiptDialog::copy);
+    connect(this, &Modal::closeRequested, this, &ReceiptDialog::close);
+}
+
+void ReceiptDialog::showReceipt(const ReceiptData& receipt, const QString& storeName, const QString& footer)
+{
+    m_receipt = receipt;
+    m_storeName = storeName;
+    m_footer = footer;
+    rebuild();
+    open();
+}
+
+void ReceiptDialog::close()
+{
+    hide();
+}
+
+QString ReceiptDialog::printText() const
+{
+    return receiptPrintText(m_receipt, m_storeName, m_footer);
+}
+
+QString ReceiptDialog::copyText() const
+{
+    return receiptCopyText(m_receipt);
+}
+
+void ReceiptDialog::print()
+{
+    try {
+        const QString text = printText();
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+        toast(t(QStringLiteral("receipt.copied")) + u'\n' + t(QStringLiteral("receipt.printHint")));
+        ReceiptPrinter::print(this, text, [](bool) {});
+    } catch (...) {
+        notify({ t(QStringLiteral("message076")), t(QStringLiteral("message200")) }, [] {});
+    }
+}
+
+void ReceiptDialog::copy()
+{
+    try {
+        const QString text = copyText();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) {
+            notify({ t(QStringLiteral("message199")), text }, [] {});
+            return;
+        }
+        clipboard->setText(text);
+        toast(t(QStringLiteral("receipt.copied")));
+    } catch (...) {
+        notify({ t(QStringLiteral("message076")), t(QStringLiteral("message200")) }, [] {});
+    }
+}
+
+void ReceiptDialog::changeEvent(QEvent* event)
+{
+    Modal::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+}
+
+void ReceiptDialog::rebuild()
+{
+    m_title->setText(t(QStringLiteral("message201")));
+    m_subtitle->setText(t(QStringLiteral("message202")));
+    m_newSale->setTitle(t(QStringLiteral("message210")));
+    m_print->setTitle(t(QStringLiteral("receipt.print")));
+    m_copy->setTitle(t(QStringLiteral("message211")));
+
+    while (QLayoutItem* item = m_card->takeAt(0)) {
+        if (QLayout* inner = item->layout()) {
+            while (QLayoutItem* child = inner->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    const ReceiptData& r = m_receipt;
+    m_card->addWidget(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary, receiptHeading(m_storeName),
+        ThemedLabel::Placement::Centre));
+    m_card->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary,
+        t(QStringLiteral("message203")) + u' ' + r.number(), ThemedLabel::Placement::Centre));
+    m_card->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary,
+        formatDate(r.date) + QStringLiteral(" • ") + formatTime(r.date), ThemedLabel::Placement::Centre));
+    if (r.customerName)
+        addRow(m_card, t(QStringLiteral("message204")), *r.customerName);
+    m_card->addWidget(new DashedRule);
+    for (const ReceiptLine& line : r.items) {
+        m_card->addWidget(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary, line.name));
+        const QString unit = line.unit.trimmed().isEmpty() ? QString() : u' ' + unitDisplayName(line.unit);
+        addRow(m_card, formatQuantity(line.quantity) + unit + QStringLiteral(" × ") + formatCurrency(line.price),
+            formatCurrency(receiptLineAmount(line)), &Theme::Colors::textPrimary, Theme::TextStyle::Caption);
+    }
+    m_card->addWidget(new DashedRule);
+    addRow(m_card, t(QStringLiteral("message205")), formatCurrency(r.totalAmount));
+    if (r.discountAmount > 0)
+        addRow(m_card, t(QStringLiteral("message206")), u'-' + formatCurrency(r.discountAmount), &Theme::Colors::danger);
+    if (r.taxAmount > 0)
+        addRow(m_card, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), r.taxPercent } }), formatCurrency(r.taxAmount));
+    addRow(m_card, t(QStringLiteral("message207")), formatCurrency(r.netAmount), &Theme::Colors::primary, Theme::TextStyle::H3);
+    addRow(m_card, t(QStringLiteral("message208")), methodIcon(r.paymentMethod) + paymentMethodName(r.paymentMethod));
+    if (r.cashReceived)
+        addRow(m_card, t(QStringLiteral("message209")), formatCurrency(*r.cashReceived));
+    if (r.changeAmount && *r.changeAmount > 0)
+        addRow(m_card, t(QStringLiteral("message167")), formatCurrency(*r.changeAmount), &Theme::Colors::success);
+    m_card->addWidget(new DashedRule);
+    m_card->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted, m_footer, ThemedLabel::Placement::Centre));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/pos/services/ReceiptData.h"
+#include "shell/kit/Modal.h"
+
+class Button;
+class QVBoxLayout;
+class ThemedLabel;
+
+// Shown after every sale: the success mark and the receipt, which the cashier can print or copy
+// as text for the customer.
+class ReceiptDialog : public Modal
+{
+    Q_OBJECT
+public:
+    explicit ReceiptDialog(QWidget* host);
+
+    void showReceipt(const ReceiptData& receipt, const QString& storeName, const QString& footer);
+    void close();
+
+    const ReceiptData& receipt() const { return m_receipt; }
+    QString printText() const;
+    QString copyText() const;
+
+    // Puts the print text on the clipboard and hands it to the printer.
+    void print();
+    // Puts the copy text on the clipboard.
+    void copy();
+
+    Button* newSaleButton() const { return m_newSale; }
+    Button* printButton() const { return m_print; }
+    Button* copyButton() const { return m_copy; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+
+    QVBoxLayout* m_card;
+    ThemedLabel* m_title;
+    ThemedLabel* m_subtitle;
+    Button* m_newSale;
+    Button* m_print;
+    Button* m_copy;
+    ReceiptData m_receipt;
+    QString m_storeName;
+    QString m_footer;
+};

@@ -1,0 +1,50 @@
+#include "features/pos/ui/ShortcutRow.h"
+
+#include "app/Translator.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/ThemedLabel.h"
+
+#include <QHBoxLayout>
+
+ShortcutRow::ShortcutRow(PosShortcutAction action, QWidget* parent)
+    : QWidget(parent)
+    , m_action(action)
+    , m_label(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start, this))
+    , m_combo(new ThemedLabel(Theme::TextStyle::Mono, &Theme::Colors::primary, ThemedLabel::Placement::Start, this))
+    , m_change(new Button({}, Button::Variant::Secondary, this))
+{
+    setObjectName(QStringLiteral("shortcutRow_") + posShortcutActionName(action));
+    // Key names read left to right in both languages.
+    m_combo->setLayoutDirection(Qt::LeftToRight);
+    m_combo->setTextFormat(Qt::PlainText);
+    m_combo->setWordWrap(false);
+    m_change->setSize(Button::Size::Small);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, Theme::Spacing::xs, 0, Theme::Spacing::xs);
+    layout->setSpacing(Theme::Spacing::md);
+    layout->addWidget(m_label, 1);
+    layout->addWidget(m_combo);
+    layout->addWidget(m_change);
+    connect(m_change, &QAbstractButton::clicked, this, [this] { emit changeRequested(m_action); });
+    retranslate();
+}
+
+void ShortcutRow::setCombo(const ShortcutCombo& combo)
+{
+    // Isolated so a right-to-left row keeps "Ctrl + S" in its order.
+    m_combo->setText(QChar(0x2066) + formatCombo(combo) + QChar(0x2069));
+}
+
+QString ShortcutRow::comboText() const
+{
+    QString text = m_combo->text();
+    text.remove(QChar(0x2066));
+    text.remove(QChar(0x2069));
+    return text;
+}
+
+void ShortcutRow::retranslate()
+{
+    m_label->setText(t(posShortcutLabelKey(m_action)));
+    m_change->setTitle(t(QStringLiteral("shortcuts.change")));
+}

@@ -1,0 +1,96 @@
+#include "shell/ScreenshotTour.h"
+
+#include "app/Preferences.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "shell/navigation/NavigationShell.h"
+#include "shell/navigation/Router.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcScreenshots, "tillvane.shell")
+
+namespace {
+
+const QString option = QStringLiteral("--screenshot-tour");
+// Long enough for the tab bubble's spring and the fades to come to rest.
+constexpr int settleMs = 900;
+
+} // namespace
+
+QString ScreenshotTour::requestedDirectory(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(option);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, const QString& directory)
+    : QObject(&window)
+    , m_window(window)
+    , m_preferences(preferences)
+    , m_directory(directory)
+{
+    for (const char* language : { "ar", "fr" }) {
+        for (const char* theme : { "light", "dark" }) {
+            for (const char* screen : { "more", "settings" }) {
+                m_shots.append(
+                    { QString::fromLatin1(language), QString::fromLatin1(theme), u'/' + QString::fromLatin1(screen),
+                        QStringLiteral("%1-%2-%3.png")
+                            .arg(QLatin1String(screen), QLatin1String(language), QLatin1String(theme)) });
+            }
+        }
+    }
+    if (!QDir().mkpath(directory)) {
+        qCCritical(lcScreenshots) << "Cannot create the screenshot folder" << directory;
+        m_failed = true;
+    }
+    connect(
+        &window, &MainWindow::started, this, [this] { QTimer::singleShot(settleMs, this, &ScreenshotTour::next); },
+        Qt::SingleShotConnection);
+}
+
+void ScreenshotTour::next()
+{
+    if (m_shots.isEmpty() || m_failed) {
+        QCoreApplication::exit(m_failed ? 1 : 0);
+        return;
+    }
+    const Shot shot = m_shots.takeFirst();
+    // Away from the cards, so that none is drawn as hovered.
+    QCursor::setPos(m_window.mapToGlobal(QPoint(m_window.width() - 2, m_window.height() - 2)));
+    m_preferences.setLanguage(shot.language); // queued before the theme, so done when it is
+    m_preferences.setThemeMode(shot.theme)
+        .then(this,
+            [this, shot] {
+                Router& router = m_window.mainFrame()->navigation()->router();
+                router.openTab(Router::Tab::More);
+                if (shot.path != router.currentPath())
+                    router.push(shot.path);
+                QTimer::singleShot(settleMs, this, [this, shot] { capture(shot); });
+            })
+        .onFailed(this, [this] {
+            qCCritical(lcScreenshots) << "Cannot switch the language or theme for the screenshots";
+            m_failed = true;
+            next();
+        });
+}
+
+void ScreenshotTour::capture(const Shot& shot)
+{
+    const QString file = QDir(m_directory).filePath(shot.name);
+    if (!m_window.grab().save(file)) {
+        qCCritical(lcScreenshots) << "Cannot write" << file;
+        m_failed = true;
+    } else {
+        qCInfo(lcScreenshots) << "Saved" << file;
+    }
+    Router& router = m_window.mainFrame()->navigation()->router();
+    if (router.currentPath() != QLatin1String("/more"))
+        router.back();
+    next();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class MainWindow;
+class Preferences;
+
+// `--screenshot-tour DIR`: once the window is up, shows the More and Settings screens in
+// Arabic and French, light and dark, saves each as a PNG into DIR and quits. The pictures
+// are grabbed from the window itself, so no outside tool races the drawing. It changes the
+// language and theme it finds, so it is meant for a throw-away data directory.
+class ScreenshotTour : public QObject
+{
+    Q_OBJECT
+public:
+    // The folder asked for on the command line, or empty.
+    static QString requestedDirectory(const QStringList& arguments);
+
+    ScreenshotTour(MainWindow& window, Preferences& preferences, const QString& directory);
+
+private:
+    struct Shot
+    {
+        QString language;
+        QString theme;
+        QString path;
+        QString name;
+    };
+
+    void next();
+    void capture(const Shot& shot);
+
+    MainWindow& m_window;
+    Preferences& m_preferences;
+    QString m_directory;
+    QList<Shot> m_shots;
+    bool m_failed = false;
+};

@@ -1,0 +1,283 @@
+#include "app/ProtectedServices.h"
+#include "app/Translator.h"
+#include "features/cart/services/Cart.h"
+#include "features/pos/ui/CheckoutPanel.h"
+#include "features/pos/ui/CreditSaleDialog.h"
+#include "features/pos/ui/DiscountDialog.h"
+#include "features/pos/ui/NewCustomerDialog.h"
+#include "features/pos/ui/PosProductGrid.h"
+#include "features/pos/ui/PosProductTile.h"
+#include "features/pos/ui/PosScreen.h"
+#include "features/pos/ui/QuantityDialog.h"
+#include "features/pos/ui/ReceiptDialog.h"
+#include "features/pos/ui/WaiverDialog.h"
+#include "features/products/services/ProductsRepository.h"
+#include "features/sales/services/ActiveSaleSession.h"
+#include "features/sales/services/SalesRepository.h"
+#include "shell/MainFrame.h"
+#include "shell/kit/Input.h"
+#include "shell/kit/SearchField.h"
+#include "shell/navigation/DialogHost.h"
+#include "support/ui/ScreenTestEnvironment.h"
+
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString rules(const QJsonObject& document)
+{
+    return QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact));
+}
+
+// A till on a fresh store with a few products: milk by barcode, bread, cheese by weight, water
+// by the carton of 12 and a product of which only 2 are left.
+struct Till
+{
+    std::unique_ptr<ScreenTestEnvironment> env = std::make_unique<ScreenTestEnvironment>();
+    std::unique_ptr<PosScreen> screen;
+    QHash<QString, QString> ids;
+
+    Till()
+    {
+        create(QStringLiteral("milk"), { { QStringLiteral("name"), QStringLiteral("Lait Candia") },
+                                           { QStringLiteral("barcode"), QStringLiteral("613ABC001") },
+                                           { QStringLiteral("selling_price"), 120 } });
+        create(QStringLiteral("bread"), { { QStringLiteral("name"), QStringLiteral("Pain rond") },
+                                            { QStringLiteral("selling_price"), 30 } });
+        create(QStringLiteral("cheese"), { { QStringLiteral("name"), QStringLiteral("Fromage rouge") },
+                                             { QStringLiteral("selling_price"), 1200 }, { QStringLiteral("unit"), QStringLiteral("kg") } });
+        create(QStringLiteral("water"),
+            { { QStringLiteral("name"), QStringLiteral("Eau Ifri") }, { QStringLiteral("selling_price"), 50 },
+                { QStringLiteral("stock_quantity"), 500 },
+                { QStringLiteral("pricing_rules"),
+                    rules({ { QStringLiteral("enabled"), false }, { QStringLiteral("offers"), QJsonArray() },
+                        { QStringLiteral("packages"),
+                            QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("carton") },
+                                { QStringLiteral("factor"), 12 }, { QStringLiteral("price"), 500 } } } },
+                        { QStringLiteral("customerPrices"), QJsonObject() } }) } });
+        create(QStringLiteral("last"), { { QStringLiteral("name"), QStringLiteral("Huile Elio") },
+                                           { QStringLiteral("selling_price"), 650 }, { QStringLiteral("stock_quantity"), 2 } });
+        open();
+    }
+
+    ~Till()
+    {
+        screen.reset();
+        Cart::instance().clearCart();
+    }
+
+    void create(const QString& key, QJsonObject input)
+    {
+        if (!input.contains(QStringLiteral("stock_quantity")))
+            input.insert(QStringLiteral("stock_quantity"), 100);
+        input.insert(QStringLiteral("cost_price"), input.value(QStringLiteral("selling_price")).toDouble() / 2);
+        ids.insert(key, awaitResult(env->services().call([input](ServiceSet& services) {
+            return services.products->createProduct(input);
+        })));
+    }
+
+    void open()
+    {
+        screen = std::make_unique<PosScreen>(env->context(), &env->frame());
+        screen->resize(1280, 760);
+        QSignalSpy loaded(screen.get(), &PosScreen::loaded);
+        screen->show();
+        QVERIFY(loaded.wait(20000));
+    }
+
+    void typeAndEnter(const QString& text)
+    {
+        QLineEdit* edit = screen->searchField()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    double quantityOf(const QString& key) const
+    {
+        for (const CartLine& line : Cart::instance().state().items) {
+            if (line.productId == ids.value(key))
+                return line.quantity;
+        }
+        return 0;
+    }
+
+    QJsonObject product(const QString& key) const
+    {
+        for (const QJsonValue& value : screen->products()) {
+            if (value.toObject().value(QStringLiteral("id")).toString() == ids.value(key))
+                return value.toObject();
+        }
+        return {};
+    }
+
+    QJsonArray sales() const
+    {
+        return awaitResult(env->services().call([](ServiceSet& services) { return services.sales->getAllSales(); }));
+    }
+};
+
+} // namespace
+
+class TestPosScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setTranslationLanguage(QStringLiteral("fr"));
+    }
+
+    void cleanup()
+    {
+        DialogHost::clearNextAnswer();
+        Cart::instance().clearCart();
+    }
+
+    void gridShowsTheCatalogueAndTilesAdd()
+    {
+        Till till;
+        QCOMPARE(till.screen->grid()->products().size(), 5);
+        PosProductTile* tile = till.screen->grid()->tile(0);
+        QVERIFY(tile);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        // Whatever it was, it is in the cart now or asked for its quantity.
+        QVERIFY(!Cart::instance().state().items.isEmpty() || till.screen->quantityDialog()->isVisible());
+    }
+
+    void enterOnABarcodeInAnotherCaseAddsTheProduct()
+    {
+        Till till;
+        till.typeAndEnter(QStringLiteral("613abc001"));
+        QCOMPARE(till.quantityOf(QStringLiteral("milk")), 1.0);
+        QVERIFY(till.screen->searchField()->text().isEmpty());
+    }
+
+    void enterTwiceOnASingleResultCompletesTheSale()
+    {
+        Till till;
+        till.typeAndEnter(QStringLiteral("pain"));
+        QCOMPARE(till.quantityOf(QStringLiteral("bread")), 1.0);
+        QVERIFY(till.sales().isEmpty());
+        till.typeAndEnter(QStringLiteral("pain"));
+        QTRY_COMPARE_WITH_TIMEOUT(till.sales().size(), 1, 20000);
+        QTRY_VERIFY(Cart::instance().state().items.isEmpty());
+    }
+
+    void searchWithSeveralOrNoResultsAddsNothing()
+    {
+        Till till;
+        till.typeAndEnter(QStringLiteral("e")); // several names hold an "e"
+        till.screen->searchField()->setText(QString());
+        till.typeAndEnter(QStringLiteral("zzz"));
+        QVERIFY(Cart::instance().state().items.isEmpty());
+    }
+
+    void weighedProductEnteredInGramsGoesInAsKilograms()
+    {
+        Till till;
+        QVERIFY(!till.screen->addProduct(till.product(QStringLiteral("cheese"))));
+        QuantityDialog* dialog = till.screen->quantityDialog();
+        QVERIFY(dialog->isVisible());
+        dialog->chooseUnit(QStringLiteral("g"));
+        QTest::keyClicks(dialog->quantityInput()->lineEdit(), QStringLiteral("250"));
+        QTest::keyClick(dialog->quantityInput()->lineEdit(), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(till.quantityOf(QStringLiteral("cheese")), 0.25);
+    }
+
+    void aQuantityBeyondTheLimitIsRefused()
+    {
+        Till till;
+        till.screen->addProduct(till.product(QStringLiteral("cheese")));
+        QuantityDialog* dialog = till.screen->quantityDialog();
+        DialogHost::setNextAnswer(true); // the notice
+        QTest::keyClicks(dialog->quantityInput()->lineEdit(), QStringLiteral("100001"));
+        dialog->confirm();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->quantityInput()->error(), t(QStringLiteral("weight.invalid")));
+        QVERIFY(Cart::instance().state().items.isEmpty());
+    }
+
+    void twoCartonsPutTwentyFourUnitsForTheCartonPrice()
+    {
+        Till till;
+        till.screen->addProduct(till.product(QStringLiteral("water")));
+        QuantityDialog* dialog = till.screen->quantityDialog();
+        QVERIFY(dialog->isVisible());
+        dialog->chooseUnit(QStringLiteral("pack:0"));
+        QTest::keyClicks(dialog->quantityInput()->lineEdit(), QStringLiteral("2"));
+        dialog->confirm();
+        QCOMPARE(till.quantityOf(QStringLiteral("water")), 24.0);
+        QCOMPARE(Cart::instance().getTotal(), 1000.0);
+    }
+
+    void goingBeyondTheStockAsksBeforeAdding()
+    {
+        Till till;
+        const QJsonObject oil = till.product(QStringLiteral("last"));
+        QVERIFY(till.screen->addProduct(oil, { 2.0 }));
+        // Refused: nothing changes.
+        DialogHost::setNextAnswer(false);
+        QVERIFY(!till.screen->addProduct(oil));
+        QCOMPARE(till.quantityOf(QStringLiteral("last")), 2.0);
+        // Accepted: the third goes in beyond the stock.
+        DialogHost::setNextAnswer(true);
+        till.screen->addProduct(oil);
+        QCOMPARE(till.quantityOf(QStringLiteral("last")), 3.0);
+    }
+
+    void enterInTheSearchSearchesAndEscapeClosesTheDialog()
+    {
+        Till till;
+        till.screen->addProduct(till.product(QStringLiteral("bread")));
+        // Enter with the search focused searches (nothing typed: nothing happens), no sale.
+        QLineEdit* edit = till.screen->searchField()->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(till.sales().isEmpty());
+        // Escape closes the open dialog even from the search field.
+        till.screen->addProduct(till.product(QStringLiteral("cheese")));
+        QVERIFY(till.screen->quantityDialog()->isVisible());
+        QTest::keyClick(till.screen->quantityDialog()->quantityInput()->lineEdit(), Qt::Key_Escape);
+        QVERIFY(!till.screen->quantityDialog()->isVisible());
+    }
+
+    void aScannerTypingOutsideTheSearchStillAddsTheProduct()
+    {
+        Till till;
+        PosProductTile* tile = till.screen->grid()->tile(0);
+        tile->setFocus();
+        QTest::keyClicks(tile, QStringLiteral("613ABC001"));
+        QVERIFY(till.screen->searchField()->isFieldFocused());
+        QTest::keyClick(till.screen->searchField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(till.quantityOf(QStringLiteral("milk")), 1.0);
+    }
+
+    void anInterruptedCartComesBackOnTheNextStart()
+    {
+        auto till = std::make_unique<Till>();
+        for (const char* key : { "milk", "bread", "last" })
+            QVERIFY(till->screen->addProduct(till->product(QString::fromLatin1(key)), { 1.0 }));
+        QCOMPARE(Cart::instance().state().items.size(), 3);
+        // Let the debounced mirror reach the store, then drop the till without closing anything.
+        QTest::qWait(ActiveSaleSession::saveDelayMs + 100);
+        awaitResult(till->screen->session()->idle());
+        till->screen.reset();
+        Cart::instance().clearCart();
+        QTest::qWait(ActiveSaleSession::saveDelayMs + 100);
+
+        till->open();
+        QTRY_COMPARE_WITH_TIMEOUT(Cart::instance().state().items.size(), 3, 20000);
+    }
+};
+
+QTEST_MAIN(TestPosScreen)
+#include "tst_pos_screen.moc"
