@@ -1,9 +1,11 @@
 #!/bin/sh
 # Pictures of the More and Settings screens in Arabic and French, light and dark (8 PNGs),
-# taken by the program itself on a fresh, throw-away shop. Usage: tools/screenshots.sh OUTDIR [BUILDDIR]
+# taken by the program itself on a fresh, throw-away shop. Usage: tools/screenshots.sh OUTDIR [BUILDDIR [--demo]]
+# With --demo the shop is the demo shop and the till is pictured too: a full cart and a receipt.
 set -eu
 out=${1:?usage: tools/screenshots.sh OUTDIR [BUILDDIR]}
 build=${2:-build}
+shift; [ $# -gt 0 ] && shift
 here=$(cd "$(dirname "$0")/.." && pwd)
 exe="$here/$build/src/tillvane"
 [ -x "$exe" ] || { echo "no program at $exe: build the 'tillvane' target first" >&2; exit 1; }
@@ -11,5 +13,5 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-TILLVANE_DATA_DIR="$data" xvfb-run -a -s '-screen 0 1400x900x24' "$exe" --screenshot-tour "$out"
+TILLVANE_DATA_DIR="$data" xvfb-run -a -s '-screen 0 1400x900x24' "$exe" --screenshot-tour "$out" "$@"
 ls "$out"/*.png

@@ -113,7 +113,7 @@ int runTillvane(int argc, char** argv)
         registerFeatureScreens({ preferences, storeProfile, *services, keyValues, heldBills, *window.mainFrame() });
         // --screenshot-tour DIR: pictures of the main screens, then the program quits.
         if (const QString shots = ScreenshotTour::requestedDirectory(QCoreApplication::arguments()); !shots.isEmpty())
-            new ScreenshotTour(window, preferences, shots);
+            new ScreenshotTour(window, preferences, shots, demo != nullptr);
         window.start();
         window.show();
         exitCode = app.exec();

@@ -29,7 +29,7 @@ QString ScreenshotTour::requestedDirectory(const QStringList& arguments)
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
-ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, const QString& directory)
+ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, const QString& directory, bool withTill)
     : QObject(&window)
     , m_window(window)
     , m_preferences(preferences)
@@ -42,6 +42,18 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                     { QString::fromLatin1(language), QString::fromLatin1(theme), u'/' + QString::fromLatin1(screen),
                         QStringLiteral("%1-%2-%3.png")
                             .arg(QLatin1String(screen), QLatin1String(language), QLatin1String(theme)) });
+            }
+        }
+    }
+    if (withTill) {
+        for (const char* language : { "ar", "fr" }) {
+            for (const char* theme : { "light", "dark" }) {
+                for (const char* stage : { "cart", "receipt" }) {
+                    m_shots.append({ QString::fromLatin1(language), QString::fromLatin1(theme), QStringLiteral("/pos"),
+                        QStringLiteral("till-%1-%2-%3.png")
+                            .arg(QLatin1String(stage), QLatin1String(language), QLatin1String(theme)),
+                        QString::fromLatin1(stage) });
+                }
             }
         }
     }
@@ -68,16 +80,39 @@ void ScreenshotTour::next()
         .then(this,
             [this, shot] {
                 Router& router = m_window.mainFrame()->navigation()->router();
-                router.openTab(Router::Tab::More);
-                if (shot.path != router.currentPath())
-                    router.push(shot.path);
-                QTimer::singleShot(settleMs, this, [this, shot] { capture(shot); });
+                if (Router::isTabPath(shot.path)) {
+                    router.openTab(*Router::tabFor(shot.path));
+                } else {
+                    router.openTab(Router::Tab::More);
+                    if (shot.path != router.currentPath())
+                        router.push(shot.path);
+                }
+                QTimer::singleShot(settleMs, this, [this, shot] { stageAndCapture(shot, 0); });
             })
         .onFailed(this, [this] {
             qCCritical(lcScreenshots) << "Cannot switch the language or theme for the screenshots";
             m_failed = true;
             next();
         });
+}
+
+void ScreenshotTour::stageAndCapture(const Shot& shot, int attempt)
+{
+    if (shot.stage.isEmpty()) {
+        capture(shot);
+        return;
+    }
+    // The screen sets itself up for the picture (a full cart, a sale's receipt) once its data is
+    // there; a demo shop may still be filling.
+    QWidget* screen = m_window.mainFrame()->navigation()->currentScreen();
+    bool ready = false;
+    QMetaObject::invokeMethod(screen, "isReadyForScreenshot", Q_RETURN_ARG(bool, ready));
+    if (!ready && attempt < 240) {
+        QTimer::singleShot(500, this, [this, shot, attempt] { stageAndCapture(shot, attempt + 1); });
+        return;
+    }
+    QMetaObject::invokeMethod(screen, "stageForScreenshot", Q_ARG(QString, shot.stage));
+    QTimer::singleShot(2 * settleMs, this, [this, shot] { capture(shot); });
 }
 
 void ScreenshotTour::capture(const Shot& shot)
@@ -89,8 +124,11 @@ void ScreenshotTour::capture(const Shot& shot)
     } else {
         qCInfo(lcScreenshots) << "Saved" << file;
     }
+    if (!shot.stage.isEmpty())
+        QMetaObject::invokeMethod(m_window.mainFrame()->navigation()->currentScreen(), "stageForScreenshot",
+            Q_ARG(QString, QStringLiteral("done")));
     Router& router = m_window.mainFrame()->navigation()->router();
-    if (router.currentPath() != QLatin1String("/more"))
+    if (!Router::isTabPath(router.currentPath()))
         router.back();
     next();
 }

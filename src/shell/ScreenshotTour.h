@@ -7,7 +7,8 @@ class MainWindow;
 class Preferences;
 
 // `--screenshot-tour DIR`: once the window is up, shows the More and Settings screens in
-// Arabic and French, light and dark, saves each as a PNG into DIR and quits. The pictures
+// Arabic and French, light and dark, saves each as a PNG into DIR and quits. With `--demo` it
+// also shows the till with a full cart and the receipt of a sale. The pictures
 // are grabbed from the window itself, so no outside tool races the drawing. It changes the
 // language and theme it finds, so it is meant for a throw-away data directory.
 class ScreenshotTour : public QObject
@@ -17,7 +18,7 @@ public:
     // The folder asked for on the command line, or empty.
     static QString requestedDirectory(const QStringList& arguments);
 
-    ScreenshotTour(MainWindow& window, Preferences& preferences, const QString& directory);
+    ScreenshotTour(MainWindow& window, Preferences& preferences, const QString& directory, bool withTill = false);
 
 private:
     struct Shot
@@ -26,9 +27,11 @@ private:
         QString theme;
         QString path;
         QString name;
+        QString stage; // asked of the screen before the picture ("cart", "receipt"); empty: none
     };
 
     void next();
+    void stageAndCapture(const Shot& shot, int attempt);
     void capture(const Shot& shot);
 
     MainWindow& m_window;

@@ -21,7 +21,9 @@
 #include "support/ui/ScreenTestEnvironment.h"
 
 #include <QJsonDocument>
+#include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -261,21 +263,34 @@ private slots:
         QCOMPARE(till.quantityOf(QStringLiteral("milk")), 1.0);
     }
 
-    void anInterruptedCartComesBackOnTheNextStart()
+    void aCartLeftByAKilledTillComesBackOnTheNextStart()
     {
-        auto till = std::make_unique<Till>();
-        for (const char* key : { "milk", "bread", "last" })
-            QVERIFY(till->screen->addProduct(till->product(QString::fromLatin1(key)), { 1.0 }));
-        QCOMPARE(Cart::instance().state().items.size(), 3);
-        // Let the debounced mirror reach the store, then drop the till without closing anything.
-        QTest::qWait(ActiveSaleSession::saveDelayMs + 100);
-        awaitResult(till->screen->session()->idle());
-        till->screen.reset();
-        Cart::instance().clearCart();
-        QTest::qWait(ActiveSaleSession::saveDelayMs + 100);
+        const QString binDir = qEnvironmentVariable("TILLVANE_TEST_BIN_DIR");
+        QVERIFY2(!binDir.isEmpty(), "TILLVANE_TEST_BIN_DIR is not set (run through ctest)");
+        TestDataDir dir;
+        QProcess till;
+        till.start(QDir(binDir).filePath(QStringLiteral("helper_till_cart")), { dir.path() });
+        QVERIFY(till.waitForStarted());
+        QByteArray output;
+        const auto readyOrGone = [&] {
+            output += till.readAllStandardOutput();
+            return output.contains("ready") || till.state() == QProcess::NotRunning;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readyOrGone(), 30000);
+        QCOMPARE(till.state(), QProcess::Running);
+        till.kill(); // no clean shutdown: the session is left open as a crash would leave it
+        QVERIFY(till.waitForFinished());
 
-        till->open();
+        Cart::instance().clearCart();
+        ScreenTestEnvironment env(dir.path());
+        PosScreen screen(env.context(), &env.frame());
+        screen.show();
         QTRY_COMPARE_WITH_TIMEOUT(Cart::instance().state().items.size(), 3, 20000);
+        QStringList names;
+        for (const CartLine& line : Cart::instance().state().items)
+            names.append(line.productName);
+        names.sort();
+        QCOMPARE(names, QStringList({ QStringLiteral("Café"), QStringLiteral("Lait"), QStringLiteral("Pain") }));
     }
 };
 

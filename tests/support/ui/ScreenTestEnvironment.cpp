@@ -14,8 +14,9 @@
 
 #include <QTest>
 
-ScreenTestEnvironment::ScreenTestEnvironment()
-    : m_business(std::make_unique<BusinessContext>(m_dir.path()))
+ScreenTestEnvironment::ScreenTestEnvironment(const QString& dataDir)
+    : m_dataPath(dataDir.isEmpty() ? m_dir.path() : dataDir)
+    , m_business(std::make_unique<BusinessContext>(m_dataPath))
     , m_preferences(std::make_unique<Preferences>(m_business->store().storage()))
     , m_storeProfile(std::make_unique<StoreProfile>(m_business->store().storage()))
     , m_keyValues(std::make_unique<KeyValueSettings>(m_business->store().storage()))

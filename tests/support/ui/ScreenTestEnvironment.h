@@ -18,7 +18,8 @@ struct ScreenContext;
 class ScreenTestEnvironment
 {
 public:
-    ScreenTestEnvironment();
+    // On a fresh temporary directory, or on `dataDir` when given (a shop another process left).
+    explicit ScreenTestEnvironment(const QString& dataDir = {});
     ~ScreenTestEnvironment();
 
     ScreenContext context();
@@ -29,10 +30,11 @@ public:
     KeyValueSettings& keyValues() { return *m_keyValues; }
     HeldBillsStore& heldBills() { return *m_heldBills; }
     BusinessContext& business() { return *m_business; }
-    QString dataPath() const { return m_dir.path(); }
+    QString dataPath() const { return m_dataPath; }
 
 private:
     TestDataDir m_dir;
+    QString m_dataPath;
     std::unique_ptr<BusinessContext> m_business;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<StoreProfile> m_storeProfile;

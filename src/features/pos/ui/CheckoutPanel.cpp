@@ -166,6 +166,8 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     customerScroll->setFrameShape(QFrame::NoFrame);
     customerScroll->setWidgetResizable(true);
     customerScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The strip moves with the wheel or a drag; a scroll bar would only eat its height.
+    customerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     customerScroll->setWidget(m_customerBox);
     customerScroll->setFixedHeight(44);
     customerScroll->viewport()->setAutoFillBackground(false);

@@ -28,6 +28,12 @@ QSize ChipButton::sizeHint() const
     return { metrics.horizontalAdvance(text()) + 2 * Theme::Spacing::md, 34 };
 }
 
+QSize ChipButton::minimumSizeHint() const
+{
+    const QSize full = sizeHint();
+    return { std::min(full.width(), 56), full.height() };
+}
+
 void ChipButton::paintEvent(QPaintEvent*)
 {
     const Theme::Colors& c = Theme::current().colors();
@@ -45,5 +51,6 @@ void ChipButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, radius, radius);
     painter.setPen(isChecked() ? c.primaryForeground : (m_alert ? c.danger : c.textPrimary));
     painter.setFont(font());
-    painter.drawText(box, Qt::AlignCenter, text());
+    const QRectF textBox = box.adjusted(Theme::Spacing::sm, 0, -Theme::Spacing::sm, 0);
+    painter.drawText(textBox, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(textBox.width())));
 }

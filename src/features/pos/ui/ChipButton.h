@@ -13,6 +13,8 @@ public:
     void setAlert(bool alert);
     bool isAlert() const { return m_alert; }
     QSize sizeHint() const override;
+    // Chips in a full row may shrink; their text is then cut with an ellipsis.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -42,6 +42,8 @@ PosCartLineRow::PosCartLineRow(QWidget* parent)
     struck.setStrikeOut(true);
     m_normalPrice->setFont(struck);
     m_total->setFont(Theme::font(Theme::TextStyle::Body, QFont::Bold));
+    m_total->setWordWrap(false);
+    m_unitPrice->setWordWrap(false);
     for (Button* button : { m_decrease, m_quantity, m_increase })
         button->setSize(Button::Size::Small);
     m_decrease->setFixedWidth(36);
@@ -59,10 +61,12 @@ PosCartLineRow::PosCartLineRow(QWidget* parent)
     prices->addWidget(m_unitPrice);
     prices->addWidget(m_normalPrice);
     prices->addStretch(1);
+    prices->addWidget(m_total);
     texts->addLayout(prices);
+    // The steps get a row of their own, so a narrow invoice still shows all of them.
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(Theme::Spacing::xs);
-    bottom->addWidget(m_total, 1);
+    bottom->addStretch(1);
     bottom->addWidget(m_decrease);
     bottom->addWidget(m_quantity);
     bottom->addWidget(m_increase);

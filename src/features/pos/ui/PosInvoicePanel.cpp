@@ -25,10 +25,10 @@ PosInvoicePanel::PosInvoicePanel(QWidget* parent)
     , m_linesBox(new QWidget)
     , m_lines(new QVBoxLayout(m_linesBox))
     , m_empty(new EmptyState)
-    , m_paymentSlot(new QVBoxLayout)
     , m_dayNotice(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Centre))
 {
     setObjectName(QStringLiteral("posInvoicePanel"));
+    m_title->setWordWrap(false);
     m_removeLast->setSize(Button::Size::Small);
     m_clear->setSize(Button::Size::Small);
     m_clear->setVariant(Button::Variant::Ghost);
@@ -57,7 +57,6 @@ PosInvoicePanel::PosInvoicePanel(QWidget* parent)
     layout->setSpacing(Theme::Spacing::sm);
     layout->addLayout(header);
     layout->addWidget(m_scroll, 1);
-    layout->addLayout(m_paymentSlot);
     layout->addWidget(m_dayNotice);
 
     connect(m_removeLast, &QAbstractButton::clicked, this, &PosInvoicePanel::removeLastRequested);
@@ -72,11 +71,6 @@ void PosInvoicePanel::setProducts(const QHash<QString, QJsonObject>& byId)
 {
     m_products = byId;
     refresh();
-}
-
-void PosInvoicePanel::setPaymentPanel(QWidget* panel)
-{
-    m_paymentSlot->addWidget(panel);
 }
 
 PosCartLineRow* PosInvoicePanel::row(const QString& productId) const

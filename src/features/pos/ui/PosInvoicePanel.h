@@ -12,9 +12,9 @@ class QScrollArea;
 class QVBoxLayout;
 class ThemedLabel;
 
-// The invoice side of the till: the title with the item count, "remove last" and "clear",
-// the cart lines (newest first) and, below them, whatever payment panel the till puts in.
-// It mirrors the process-wide cart and reports what the cashier asks for.
+// The invoice of the till: the title with the item count, "remove last" and "clear" and the
+// cart lines (newest first). It mirrors the process-wide cart and reports what the cashier
+// asks for; the payment panel sits beside or below it, as the till's width allows.
 class PosInvoicePanel : public QWidget
 {
     Q_OBJECT
@@ -23,7 +23,6 @@ public:
 
     // The till's loaded products, for the lines' photos.
     void setProducts(const QHash<QString, QJsonObject>& byId);
-    void setPaymentPanel(QWidget* panel);
     QList<PosCartLineRow*> rows() const { return m_rows; }
     PosCartLineRow* row(const QString& productId) const;
     Button* clearButton() const { return m_clear; }
@@ -54,6 +53,5 @@ private:
     QVBoxLayout* m_lines;
     EmptyState* m_empty;
     QList<PosCartLineRow*> m_rows;
-    QVBoxLayout* m_paymentSlot;
     ThemedLabel* m_dayNotice;
 };

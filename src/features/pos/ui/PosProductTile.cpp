@@ -170,6 +170,13 @@ void PosProductTile::paintEvent(QPaintEvent*)
         y += captionMetrics.height() + 2;
     }
 
+    // The price sits on the badge's row, at the other end, so a long name never pushes them together.
+    QFont badgeFont = caption;
+    badgeFont.setWeight(QFont::DemiBold);
+    const QFontMetricsF badgeMetrics(badgeFont);
+    const qreal badgeHeight = badgeMetrics.height() + 6;
+    const qreal bottomRow = height() - pad - badgeHeight;
+
     // Price, with the normal one struck through during a promotion and the weight mark.
     QFont priceFont = Theme::font(Theme::TextStyle::Body, QFont::Bold);
     priceFont.setPixelSize(m_compact ? 14 : 15);
@@ -182,24 +189,19 @@ void PosProductTile::paintEvent(QPaintEvent*)
         price += QStringLiteral(" ") + t(QStringLiteral("weight.perL"));
     painter.setFont(priceFont);
     painter.setPen(c.primary);
-    const QRectF priceBox(pad, y, textWidth, priceMetrics.height());
+    const QRectF priceBox(pad, bottomRow - priceMetrics.height() - 2, textWidth, priceMetrics.height());
     painter.drawText(priceBox, int(start), priceMetrics.elidedText(price, Qt::ElideRight, textWidth));
-    y += priceMetrics.height();
     if (productHasDiscount(m_product)) {
         QFont struck = caption;
         struck.setStrikeOut(true);
         painter.setFont(struck);
         painter.setPen(c.textMuted);
-        painter.drawText(QRectF(pad, y, textWidth, captionMetrics.height()), int(start),
-            formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble()));
+        const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        painter.drawText(priceBox, int(end), formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble()));
     }
 
     // Stock badge along the bottom.
-    QFont badgeFont = caption;
-    badgeFont.setWeight(QFont::DemiBold);
-    const QFontMetricsF badgeMetrics(badgeFont);
     const QString stock = stockText();
-    const qreal badgeHeight = badgeMetrics.height() + 6;
     const qreal badgeWidth = std::min<qreal>(textWidth, badgeMetrics.horizontalAdvance(stock) + 16);
     const qreal badgeX = rtl ? width() - pad - badgeWidth : pad;
     BadgeColours colours { c.successBackground, c.success };

@@ -36,6 +36,7 @@
 #include "features/sales/services/ActiveSaleSession.h"
 #include "shell/MainFrame.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/Card.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/SearchField.h"
@@ -52,6 +53,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -113,16 +115,31 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("posScreen"));
     m_productArea = buildProductArea();
-    m_invoice = new PosInvoicePanel(this);
-    m_checkout = new CheckoutPanel(context, m_invoice);
-    m_invoice->setPaymentPanel(m_checkout);
-    m_invoice->setFixedWidth(invoiceWidth);
+    // The invoice and the payment panel: side by side on a wide window, stacked otherwise, where
+    // the payment panel scrolls rather than squeezing the lines away.
+    m_side = new QWidget(this);
+    m_invoice = new PosInvoicePanel(m_side);
+    m_paymentScroll = new QScrollArea(m_side);
+    m_paymentScroll->setObjectName(QStringLiteral("posPaymentScroll"));
+    m_paymentScroll->setFrameShape(QFrame::NoFrame);
+    m_paymentScroll->setWidgetResizable(true);
+    m_paymentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_paymentScroll->viewport()->setAutoFillBackground(false);
+    m_checkout = new CheckoutPanel(context);
+    auto* paymentCard = new Card;
+    paymentCard->addWidget(m_checkout);
+    m_paymentScroll->setWidget(paymentCard);
+    m_sideLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_side);
+    m_sideLayout->setContentsMargins(0, 0, 0, 0);
+    m_sideLayout->setSpacing(Theme::Spacing::md);
+    m_sideLayout->addWidget(m_invoice, 1);
+    m_sideLayout->addWidget(m_paymentScroll);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(Theme::Spacing::md);
     body->addWidget(m_productArea, 1);
-    body->addWidget(m_invoice);
+    body->addWidget(m_side);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::sm, Theme::Spacing::md, Theme::Spacing::sm);
@@ -490,6 +507,32 @@ bool PosScreen::isDialogOpen() const
         || (dialogs && dialogs->isShowing());
 }
 
+void PosScreen::stageForScreenshot(const QString& what)
+{
+    if (what == QLatin1String("cart")) {
+        Cart::instance().clearCart();
+        const double quantities[] = { 2, 1, 3, 1, 1 };
+        int added = 0;
+        for (const QJsonValue& value : std::as_const(m_products)) {
+            const QJsonObject product = value.toObject();
+            if (added == 5)
+                break;
+            if (needsQuantityDialog(product) || isOutOfStock(product) || isLowStock(product))
+                continue;
+            if (addProductToCart(Cart::instance(), product, { quantities[added] }).outcome == TillAddResult::Outcome::Added)
+                ++added;
+        }
+    } else if (what == QLatin1String("receipt")) {
+        if (Cart::instance().state().items.isEmpty())
+            stageForScreenshot(QStringLiteral("cart"));
+        m_checkout->confirmCashSale();
+    } else if (what == QLatin1String("done")) {
+        while (m_checkout->closeTopDialog()) {
+        }
+        Cart::instance().clearCart();
+    }
+}
+
 void PosScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -559,8 +602,24 @@ void PosScreen::updateLayout()
         m_subtitle->setVisible(tall);
     m_tallWide = tall;
     m_grid->setCompactTiles(!tall);
-    // The window is never narrower than the wide layout needs; below it the invoice shrinks.
-    m_invoice->setFixedWidth(std::min(invoiceWidth, std::max(360, width() / 2 - Theme::Spacing::md)));
+    if (width() >= threeColumnWidth) {
+        m_sideLayout->setDirection(QBoxLayout::LeftToRight);
+        m_invoice->setFixedWidth(linesColumnWidth);
+        m_paymentScroll->setFixedWidth(paymentColumnWidth);
+        m_paymentScroll->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_side->setFixedWidth(linesColumnWidth + paymentColumnWidth + Theme::Spacing::md);
+    } else {
+        // The window is never narrower than this layout needs; below it the side shrinks.
+        const int side = std::min(invoiceWidth, std::max(360, width() / 2 - Theme::Spacing::md));
+        m_sideLayout->setDirection(QBoxLayout::TopToBottom);
+        m_invoice->setMinimumWidth(0);
+        m_invoice->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_paymentScroll->setMinimumWidth(0);
+        m_paymentScroll->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_paymentScroll->setMaximumHeight(std::max(260, height() * 3 / 5));
+        m_side->setFixedWidth(side);
+    }
+    m_checkout->setWideLayout(true);
 }
 
 void PosScreen::updateCartMarks()

@@ -22,6 +22,8 @@ class LoadingState;
 class PosInvoicePanel;
 class PosProductGrid;
 class PosShortcutDispatcher;
+class QBoxLayout;
+class QScrollArea;
 class QStackedWidget;
 class QuantityDialog;
 class QuickProductDialog;
@@ -41,6 +43,10 @@ public:
     static constexpr int wideMinWidth = 700;
     static constexpr int tallMinHeight = 650;
     static constexpr int invoiceWidth = 460;
+    // From this width the cart lines and the payment panel stand side by side.
+    static constexpr int threeColumnWidth = 1180;
+    static constexpr int linesColumnWidth = 300;
+    static constexpr int paymentColumnWidth = 410;
 
     explicit PosScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~PosScreen() override;
@@ -55,6 +61,10 @@ public:
     void submitSearch();
     void runShortcut(PosShortcutAction action);
     bool isDialogOpen() const;
+    // For the screenshot tour: "cart" fills the cart with a few products, "receipt" sells it,
+    // "done" closes what is open and empties the cart.
+    Q_INVOKABLE void stageForScreenshot(const QString& what);
+    Q_INVOKABLE bool isReadyForScreenshot() const { return m_loadedOnce && !m_loading && !m_products.isEmpty(); }
 
     SearchField* searchField() const { return m_search; }
     PosProductGrid* grid() const { return m_grid; }
@@ -131,6 +141,9 @@ private:
     QuickProductDialog* m_quickDialog = nullptr;
     CashDrawerDialog* m_cashDialog = nullptr;
     QWidget* m_productArea = nullptr;
+    QWidget* m_side = nullptr;
+    QBoxLayout* m_sideLayout = nullptr;
+    QScrollArea* m_paymentScroll = nullptr;
 
     QJsonArray m_products;
     QHash<QString, QJsonObject> m_byId;
