@@ -1,13 +1,23 @@
 #include "shell/FeatureScreens.h"
 
+#include "features/cash/ui/CashScreens.h"
+#include "features/categories/ui/CategoriesScreens.h"
+#include "features/customers/ui/CustomersScreens.h"
+#include "features/inventory/ui/InventoryScreens.h"
 #include "features/pos/ui/PosScreens.h"
 #include "features/pos/ui/PosSettingsScreens.h"
+#include "features/products/ui/ProductsScreens.h"
 #include "features/settings/ui/SettingsScreens.h"
 #include "shell/ScreenContext.h"
 
 void registerFeatureScreens(const ScreenContext& context)
 {
+    registerCategoriesScreens(context);
+    registerInventoryScreens(context);
     registerPosScreens(context);
     registerPosSettingsScreens(context);
+    registerProductsScreens(context);
     registerSettingsScreens(context);
+    registerCashScreens(context);
+    registerCustomersScreens(context);
 }

@@ -2,6 +2,8 @@
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/pos/ui/CheckoutPanel.h"
+#include "features/pos/ui/PosCartDrawer.h"
+#include "features/pos/ui/PosInvoicePanel.h"
 #include "features/pos/ui/CreditSaleDialog.h"
 #include "features/pos/ui/DiscountDialog.h"
 #include "features/pos/ui/NewCustomerDialog.h"
@@ -15,13 +17,17 @@
 #include "features/sales/services/ActiveSaleSession.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/MainFrame.h"
+#include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/Modal.h"
 #include "shell/kit/SearchField.h"
 #include "shell/navigation/DialogHost.h"
 #include "support/ui/ScreenTestEnvironment.h"
 
 #include <QJsonDocument>
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -261,6 +267,46 @@ private slots:
         QVERIFY(till.screen->searchField()->isFieldFocused());
         QTest::keyClick(till.screen->searchField()->lineEdit(), Qt::Key_Return);
         QCOMPARE(till.quantityOf(QStringLiteral("milk")), 1.0);
+    }
+
+    void aNarrowTillPutsTheInvoiceInASheetAndPaysInADialog()
+    {
+        Till till;
+        QVERIFY(till.screen->addProduct(till.product(QStringLiteral("bread")), { 2.0 }));
+        till.screen->resize(600, 760);
+        QVERIFY(till.screen->isNarrow());
+        PosCartDrawer* drawer = till.screen->cartDrawer();
+        QVERIFY(drawer->isVisible());
+        QVERIFY(drawer->isAncestorOf(till.screen->invoice()));
+        QCOMPARE(drawer->height(), PosCartDrawer::collapsedHeight(760, false));
+        QCOMPARE(till.screen->grid()->columnCount(), 2);
+
+        // A tap on the handle expands the sheet, a drag down collapses it again.
+        QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(drawer->width() / 2, 10));
+        QVERIFY(drawer->isExpanded());
+        QCOMPARE(drawer->height(), int(0.7 * 760));
+        QTest::mousePress(drawer, Qt::LeftButton, {}, QPoint(drawer->width() / 2, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(drawer->width() / 2, 90), drawer->mapToGlobal(QPointF(drawer->width() / 2, 90)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(drawer, &move);
+        QTest::mouseRelease(drawer, Qt::LeftButton, {}, QPoint(drawer->width() / 2, 90));
+        QVERIFY(!drawer->isExpanded());
+
+        // The payment panel lives in its dialog; selling from it closes the dialog.
+        QVERIFY(drawer->checkoutButton()->title().contains(QStringLiteral("60")));
+        QTest::mouseClick(drawer->checkoutButton(), Qt::LeftButton);
+        QVERIFY(till.screen->paymentDialog()->isVisible());
+        QVERIFY(till.screen->paymentDialog()->isAncestorOf(till.screen->checkout()));
+        till.screen->checkout()->confirmCashSale();
+        QTRY_COMPARE_WITH_TIMEOUT(till.sales().size(), 1, 20000);
+        QTRY_VERIFY(!till.screen->paymentDialog()->isVisible());
+
+        // Wide again: the invoice and the payment panel are back beside the grid.
+        till.screen->resize(1280, 760);
+        QVERIFY(!till.screen->isNarrow());
+        QVERIFY(!drawer->isVisible());
+        QVERIFY(!drawer->isAncestorOf(till.screen->invoice()));
+        QVERIFY(!till.screen->paymentDialog()->isAncestorOf(till.screen->checkout()));
     }
 
     void aCartLeftByAKilledTillComesBackOnTheNextStart()

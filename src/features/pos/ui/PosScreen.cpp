@@ -24,6 +24,7 @@
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/pos/ui/HeldBillsController.h"
+#include "features/pos/ui/PosCartDrawer.h"
 #include "features/pos/ui/PosInvoicePanel.h"
 #include "features/pos/ui/PosProductGrid.h"
 #include "features/pos/ui/PosShortcutDispatcher.h"
@@ -39,6 +40,7 @@
 #include "shell/kit/Card.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
+#include "shell/kit/Modal.h"
 #include "shell/kit/SearchField.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
@@ -146,6 +148,18 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     layout->setSpacing(Theme::Spacing::sm);
     layout->addWidget(buildTopBar());
     layout->addLayout(body, 1);
+
+    m_drawer = new PosCartDrawer(this);
+    m_drawer->hide();
+    m_paymentModal = new Modal(this);
+    m_paymentModal->setObjectName(QStringLiteral("posPaymentDialog"));
+    auto* holder = new QWidget;
+    m_paymentHolder = new QVBoxLayout(holder);
+    m_paymentHolder->setContentsMargins(0, 0, 0, 0);
+    m_paymentModal->setContent(holder);
+    m_paymentModal->hide();
+    connect(m_paymentModal, &Modal::closeRequested, m_paymentModal, &QWidget::hide);
+    connect(m_drawer, &PosCartDrawer::checkoutRequested, this, &PosScreen::openPaymentDialog);
 
     m_quantityDialog = new QuantityDialog(this);
     connect(m_quantityDialog, &QuantityDialog::confirmed, this,
@@ -480,6 +494,8 @@ void PosScreen::runShortcut(PosShortcutAction action)
             m_heldBills->closeList();
         else if (m_cashDialog->isVisible())
             m_cashDialog->close();
+        else if (m_paymentModal->isVisible())
+            m_paymentModal->hide();
         return;
     case PosShortcutAction::RemoveLast:
         removeLastLine();
@@ -504,6 +520,7 @@ bool PosScreen::isDialogOpen() const
     const DialogHost* dialogs = DialogHost::current();
     return m_quantityDialog->isVisible() || m_quickDialog->isVisible() || m_cashDialog->isVisible()
         || m_scanPanel->isVisible() || m_heldBills->isListOpen() || m_checkout->hasOpenDialog()
+        || m_paymentModal->isVisible()
         || (dialogs && dialogs->isShowing());
 }
 
@@ -602,6 +619,38 @@ void PosScreen::updateLayout()
         m_subtitle->setVisible(tall);
     m_tallWide = tall;
     m_grid->setCompactTiles(!tall);
+
+    const bool narrow = width() < wideMinWidth;
+    if (narrow != m_narrow || !m_side->isVisible() == narrow) {
+        m_narrow = narrow;
+        if (narrow) {
+            // The invoice moves into the bottom sheet and the payment panel into its dialog.
+            m_side->hide();
+            m_drawer->setContent(m_invoice);
+            m_paymentHolder->addWidget(m_paymentScroll);
+            m_invoice->setMinimumWidth(0);
+            m_invoice->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_paymentScroll->setMinimumWidth(0);
+            m_paymentScroll->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_paymentScroll->setMaximumHeight(QWIDGETSIZE_MAX);
+            m_drawer->show();
+        } else {
+            m_paymentModal->hide();
+            m_drawer->hide();
+            m_sideLayout->insertWidget(0, m_invoice, 1);
+            m_sideLayout->addWidget(m_paymentScroll);
+            m_side->show();
+        }
+        m_grid->setNarrow(narrow);
+    }
+    if (narrow) {
+        m_drawer->place(m_scanPanel->isVisible());
+        // The grid ends above the collapsed sheet.
+        m_productArea->setContentsMargins(0, 0, 0, PosCartDrawer::collapsedHeight(height(), m_scanPanel->isVisible()));
+        m_checkout->setWideLayout(false);
+        return;
+    }
+    m_productArea->setContentsMargins(0, 0, 0, 0);
     if (width() >= threeColumnWidth) {
         m_sideLayout->setDirection(QBoxLayout::LeftToRight);
         m_invoice->setFixedWidth(linesColumnWidth);
@@ -609,7 +658,7 @@ void PosScreen::updateLayout()
         m_paymentScroll->setMaximumHeight(QWIDGETSIZE_MAX);
         m_side->setFixedWidth(linesColumnWidth + paymentColumnWidth + Theme::Spacing::md);
     } else {
-        // The window is never narrower than this layout needs; below it the side shrinks.
+        // Stacked: the payment panel scrolls rather than squeezing the lines away.
         const int side = std::min(invoiceWidth, std::max(360, width() / 2 - Theme::Spacing::md));
         m_sideLayout->setDirection(QBoxLayout::TopToBottom);
         m_invoice->setMinimumWidth(0);
@@ -624,6 +673,9 @@ void PosScreen::updateLayout()
 
 void PosScreen::updateCartMarks()
 {
+    m_drawer->checkoutButton()->setTitle(
+        t(QStringLiteral("pos.checkout"), { { QStringLiteral("total"), formatCurrency(Cart::instance().getTotal()) } }));
+    m_drawer->checkoutButton()->setEnabled(!Cart::instance().state().items.isEmpty());
     QHash<QString, double> quantities;
     for (const CartLine& line : Cart::instance().state().items)
         quantities[line.productId] += line.quantity;
@@ -747,7 +799,15 @@ void PosScreen::saleRecorded(const QString& saleId, const QJsonObject& sale, boo
             m_quickProducts.remove(line.productId);
     }
     m_lastSingleText.clear();
+    m_paymentModal->hide();
     reload();
+}
+
+void PosScreen::openPaymentDialog()
+{
+    if (Cart::instance().state().items.isEmpty())
+        return;
+    m_paymentModal->open();
 }
 
 void PosScreen::addDemoProducts()
@@ -791,6 +851,7 @@ void PosScreen::toggleScan()
     if (show)
         primePosAudio();
     m_scanPanel->setVisible(show);
+    updateLayout();
     m_scanToggle->setVariant(show ? Button::Variant::Primary : Button::Variant::Secondary);
 }
 

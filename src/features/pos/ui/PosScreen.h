@@ -19,7 +19,10 @@ class CheckoutPanel;
 class EmptyState;
 class HeldBillsController;
 class LoadingState;
+class Modal;
+class PosCartDrawer;
 class PosInvoicePanel;
+class QVBoxLayout;
 class PosProductGrid;
 class PosShortcutDispatcher;
 class QBoxLayout;
@@ -75,6 +78,10 @@ public:
     ScanPanel* scanPanel() const { return m_scanPanel; }
     HeldBillsController* heldBills() const { return m_heldBills; }
     ActiveSaleSession* session() const { return m_session; }
+    PosCartDrawer* cartDrawer() const { return m_drawer; }
+    Modal* paymentDialog() const { return m_paymentModal; }
+    bool isNarrow() const { return m_narrow; }
+    void openPaymentDialog();
     const QJsonArray& products() const { return m_products; }
     QSet<QString> quickProductIds() const { return m_quickProducts; }
 
@@ -144,6 +151,11 @@ private:
     QWidget* m_side = nullptr;
     QBoxLayout* m_sideLayout = nullptr;
     QScrollArea* m_paymentScroll = nullptr;
+    // Narrow layout: the invoice in a bottom sheet, the payment panel in a dialog.
+    PosCartDrawer* m_drawer = nullptr;
+    Modal* m_paymentModal = nullptr;
+    QVBoxLayout* m_paymentHolder = nullptr;
+    bool m_narrow = false;
 
     QJsonArray m_products;
     QHash<QString, QJsonObject> m_byId;

@@ -1,0 +1,77 @@
+#include "features/categories/ui/CategoryRow.h"
+
+#include "app/Translator.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/ThemedLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+CategoryRow::CategoryRow(const QJsonObject& category, QWidget* parent)
+    : Card(parent)
+    , m_category(category)
+    , m_name(new ThemedLabel(Theme::TextStyle::H3, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start))
+    , m_count(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start))
+    , m_rename(new Button(QString(), Button::Variant::Secondary))
+    , m_delete(new Button(QString(), Button::Variant::Danger))
+{
+    setObjectName(QStringLiteral("categoryRow"));
+    m_name->setObjectName(QStringLiteral("categoryName"));
+    m_count->setObjectName(QStringLiteral("categoryCount"));
+    m_rename->setObjectName(QStringLiteral("categoryRename"));
+    m_delete->setObjectName(QStringLiteral("categoryDelete"));
+    m_rename->setSize(Button::Size::Small);
+    m_delete->setSize(Button::Size::Small);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(Theme::Spacing::xs);
+    texts->addWidget(m_name);
+    texts->addWidget(m_count);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Theme::Spacing::sm);
+    row->addLayout(texts, 1);
+    row->addWidget(m_rename, 0, Qt::AlignVCenter);
+    row->addWidget(m_delete, 0, Qt::AlignVCenter);
+    contentLayout()->addLayout(row);
+
+    connect(m_rename, &QAbstractButton::clicked, this, &CategoryRow::renameRequested);
+    connect(m_delete, &QAbstractButton::clicked, this, &CategoryRow::deleteRequested);
+    retranslate();
+}
+
+QString CategoryRow::categoryId() const
+{
+    return m_category.value(QStringLiteral("id")).toString();
+}
+
+QString CategoryRow::name() const
+{
+    return m_category.value(QStringLiteral("name")).toString();
+}
+
+QString CategoryRow::nameText() const
+{
+    return m_name->text();
+}
+
+QString CategoryRow::countText() const
+{
+    return m_count->text();
+}
+
+void CategoryRow::changeEvent(QEvent* event)
+{
+    Card::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void CategoryRow::retranslate()
+{
+    m_name->setText(name());
+    m_count->setText(t(QStringLiteral("categories.productCount"),
+        { { QStringLiteral("count"), m_category.value(QStringLiteral("productCount")).toInt() } }));
+    m_rename->setTitle(t(QStringLiteral("categories.rename")));
+    m_delete->setTitle(t(QStringLiteral("message019")));
+}

@@ -1,0 +1,89 @@
+#include "features/customers/ui/CustomerCard.h"
+
+#include "app/CurrencyFormat.h"
+#include "app/Translator.h"
+#include "shell/kit/Badge.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/ThemedLabel.h"
+#include "shell/theme/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+CustomerCard::CustomerCard(const QJsonObject& customer, QWidget* parent)
+    : Card(parent)
+    , m_customer(customer)
+    , m_badge(new Badge)
+    , m_delete(new Button(t(QStringLiteral("message019")), Button::Variant::Danger))
+{
+    setObjectName(QStringLiteral("customerCard"));
+    const auto text = [](Theme::TextStyle style, Theme::ColorName color, const QString& value) {
+        auto* label = new ThemedLabel(style, color, ThemedLabel::Placement::Start);
+        label->setText(value);
+        return label;
+    };
+    auto* top = new QHBoxLayout;
+    auto* identity = new QVBoxLayout;
+    identity->setSpacing(0);
+    identity->addWidget(
+        text(Theme::TextStyle::H3, &Theme::Colors::textPrimary, customer.value(QStringLiteral("name")).toString()));
+    const QString phone = customer.value(QStringLiteral("phone")).toString();
+    if (!phone.isEmpty())
+        identity->addWidget(text(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, phone));
+    top->addLayout(identity, 1);
+    m_badge->setObjectName(QStringLiteral("customerDebtBadge"));
+    if (isInDebt()) {
+        m_badge->setVariant(Badge::Variant::Danger);
+        m_badge->setText(t(QStringLiteral("message013")) + QLatin1Char(' ') + formatCurrency(debt()));
+    } else {
+        m_badge->setVariant(Badge::Variant::Success);
+        m_badge->setText(t(QStringLiteral("message014")));
+    }
+    top->addWidget(m_badge, 0, Qt::AlignTop);
+    contentLayout()->addLayout(top);
+
+    const QString note = customer.value(QStringLiteral("note")).toString();
+    if (!note.isEmpty())
+        addWidget(text(Theme::TextStyle::Body, &Theme::Colors::textSecondary, note));
+    addWidget(text(Theme::TextStyle::Body, &Theme::Colors::textPrimary,
+        t(QStringLiteral("message015")) + QLatin1Char(' ')
+            + formatCurrency(customer.value(QStringLiteral("total_spent")).toDouble())));
+    if (isInDebt())
+        addWidget(text(Theme::TextStyle::Body, &Theme::Colors::danger,
+            t(QStringLiteral("message016")) + QLatin1Char(' ') + formatCurrency(debt())));
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(Theme::Spacing::sm);
+    if (isInDebt()) {
+        m_settle = new Button(t(QStringLiteral("message017")), Button::Variant::Primary);
+        m_settle->setObjectName(QStringLiteral("customerSettle"));
+        m_settle->setSize(Button::Size::Small);
+        connect(m_settle, &QAbstractButton::clicked, this, [this] { emit settleRequested(m_customer); });
+        actions->addWidget(m_settle);
+    }
+    m_delete->setObjectName(QStringLiteral("customerDelete"));
+    m_delete->setSize(Button::Size::Small);
+    connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_customer); });
+    actions->addWidget(m_delete);
+    actions->addStretch(1);
+    contentLayout()->addLayout(actions);
+}
+
+double CustomerCard::debt() const
+{
+    return m_customer.value(QStringLiteral("debt_balance")).toDouble();
+}
+
+void CustomerCard::paintEvent(QPaintEvent* event)
+{
+    Card::paintEvent(event);
+    if (!isInDebt())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(QPen(Theme::current().colors().danger, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, Theme::Radius::md, Theme::Radius::md);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// Adds the stock history screen to the navigation.
+void registerInventoryScreens(const ScreenContext& context);

@@ -1,0 +1,99 @@
+#include "features/inventory/ui/StockMovementCard.h"
+
+#include "app/DateFormat.h"
+#include "app/Translator.h"
+#include "features/inventory/ui/StockChangeStyle.h"
+#include "features/pos/services/QuantityText.h"
+#include "shell/kit/ThemedLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+
+namespace {
+
+ThemedLabel* label(Theme::TextStyle style, Theme::ColorName color)
+{
+    return new ThemedLabel(style, color, ThemedLabel::Placement::Start);
+}
+
+} // namespace
+
+StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* parent)
+    : Card(parent)
+    , m_movement(movement)
+    , m_type(label(
+          Theme::TextStyle::H3, StockChangeStyle::of(movement.value(QStringLiteral("change_type")).toString()).color))
+    , m_date(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted))
+    , m_changeCaption(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary))
+    , m_change(label(Theme::TextStyle::Body,
+          movement.value(QStringLiteral("quantity_change")).toDouble() > 0 ? &Theme::Colors::success
+                                                                           : &Theme::Colors::danger))
+    , m_stock(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary))
+    , m_note(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary))
+{
+    setObjectName(QStringLiteral("stockMovementCard"));
+    m_type->setObjectName(QStringLiteral("movementType"));
+    m_date->setObjectName(QStringLiteral("movementDate"));
+    m_change->setObjectName(QStringLiteral("movementChange"));
+    m_stock->setObjectName(QStringLiteral("movementStock"));
+    m_note->setObjectName(QStringLiteral("movementNote"));
+    m_changeCaption->setWordWrap(false);
+    m_change->setWordWrap(false);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(Theme::Spacing::sm);
+    top->addWidget(m_type, 1);
+    top->addWidget(m_date, 0, Qt::AlignVCenter);
+    auto* change = new QHBoxLayout;
+    change->setSpacing(Theme::Spacing::xs);
+    change->addWidget(m_changeCaption);
+    change->addWidget(m_change);
+    change->addStretch(1);
+    contentLayout()->setSpacing(Theme::Spacing::xs);
+    contentLayout()->addLayout(top);
+    contentLayout()->addLayout(change);
+    addWidget(m_stock);
+    addWidget(m_note);
+    retranslate();
+}
+
+QString StockMovementCard::dateText() const
+{
+    return m_date->text();
+}
+
+QString StockMovementCard::stockText() const
+{
+    return m_stock->text();
+}
+
+QString StockMovementCard::noteText() const
+{
+    return m_note->isHidden() ? QString() : m_note->text();
+}
+
+void StockMovementCard::changeEvent(QEvent* event)
+{
+    Card::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void StockMovementCard::retranslate()
+{
+    m_type->setText(StockChangeStyle::label(m_movement.value(QStringLiteral("change_type")).toString()));
+    m_date->setText(formatDate(qint64(m_movement.value(QStringLiteral("created_at")).toDouble())));
+    const double change = m_movement.value(QStringLiteral("quantity_change")).toDouble();
+    m_changeCaption->setText(t(QStringLiteral("message140")));
+    // Numbers isolated so that an Arabic line keeps the sign and the digits where they belong.
+    const auto isolated = [](double value) { return QChar(0x2066) + formatQuantity(value) + QChar(0x2069); };
+    const QString sign = change > 0 ? QStringLiteral("+") : QString();
+    m_change->setText(QChar(0x2066) + sign + formatQuantity(change) + QChar(0x2069));
+    m_stock->setText(t(QStringLiteral("message141")) + QLatin1Char(' ')
+        + isolated(m_movement.value(QStringLiteral("previous_stock")).toDouble()) + QStringLiteral("   ")
+        + t(QStringLiteral("message142")) + QLatin1Char(' ')
+        + isolated(m_movement.value(QStringLiteral("new_stock")).toDouble()));
+    const QString note = m_movement.value(QStringLiteral("note")).toString();
+    m_note->setText(t(QStringLiteral("message116")) + QLatin1Char(' ') + note);
+    m_note->setVisible(!note.isEmpty());
+}

@@ -1,0 +1,18 @@
+#include "features/products/ui/ProductsScreens.h"
+
+#include "features/products/ui/ProductsScreen.h"
+#include "shell/MainFrame.h"
+#include "shell/ScreenContext.h"
+#include "shell/navigation/AppHeader.h"
+#include "shell/navigation/NavigationShell.h"
+#include "shell/navigation/ScreenRegistry.h"
+
+void registerProductsScreens(const ScreenContext& context)
+{
+    context.frame.navigation()->screens().add(
+        { QStringLiteral("/products"), QStringLiteral("message335"), [context](QWidget* parent) {
+             if (auto* header = parent->findChild<AppHeader*>(QString(), Qt::FindDirectChildrenOnly))
+                 header->setSubtitleKey(QStringLiteral("message336"));
+             return new ProductsScreen(context, parent);
+         } });
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// The Products tab.
+void registerProductsScreens(const ScreenContext& context);
