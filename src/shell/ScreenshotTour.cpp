@@ -56,6 +56,13 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                 }
             }
         }
+        // Then the catalogue and money screens, once the till has seen the demo data in.
+        for (const char* theme : { "light", "dark" }) {
+            for (const char* screen : { "products", "customers", "cash", "categories", "inventory" }) {
+                m_shots.append({ QStringLiteral("ar"), QString::fromLatin1(theme), u'/' + QString::fromLatin1(screen),
+                    QStringLiteral("%1-ar-%2.png").arg(QLatin1String(screen), QLatin1String(theme)), QString() });
+            }
+        }
     }
     if (!QDir().mkpath(directory)) {
         qCCritical(lcScreenshots) << "Cannot create the screenshot folder" << directory;
