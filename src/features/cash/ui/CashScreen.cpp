@@ -11,6 +11,7 @@
 #include "features/cash/ui/CashMovementRow.h"
 #include "features/cash/ui/MovementDetailsDialog.h"
 #include "features/settings/ui/ChoiceButtons.h"
+#include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
 #include "shell/kit/EmptyState.h"
@@ -101,6 +102,8 @@ CashScreen::CashScreen(ProtectedServices& services, QWidget* parent)
     m_states->addWidget(m_content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Cards read better at a shop's usual width than stretched across a large screen.
+    new ContentWidthLimit(this, layout, 960, Theme::Spacing::md);
     layout->addWidget(m_states);
     retranslate();
 }

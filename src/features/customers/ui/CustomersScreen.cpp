@@ -8,6 +8,7 @@
 #include "features/customers/ui/CustomerCard.h"
 #include "features/customers/ui/CustomerFormDialog.h"
 #include "features/customers/ui/DebtSettlementDialog.h"
+#include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
@@ -67,6 +68,8 @@ CustomersScreen::CustomersScreen(ProtectedServices& services, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md);
+    // Cards read better at a shop's usual width than stretched across a large screen.
+    new ContentWidthLimit(this, layout, 960, Theme::Spacing::md);
     layout->setSpacing(Theme::Spacing::md);
     layout->addLayout(top);
     layout->addWidget(m_states, 1);

@@ -15,6 +15,7 @@
 #include "features/products/ui/ProductCard.h"
 #include "features/products/ui/ProductForm.h"
 #include "shell/MainFrame.h"
+#include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
@@ -76,6 +77,8 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::sm, Theme::Spacing::md, 0);
+    // Cards read better at a shop's usual width than stretched across a large screen.
+    new ContentWidthLimit(this, layout, 960, Theme::Spacing::md);
     layout->setSpacing(Theme::Spacing::sm);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search, 1);
