@@ -43,7 +43,7 @@ PosCartLineRow::PosCartLineRow(QWidget* parent)
     m_normalPrice->setFont(struck);
     m_total->setFont(Theme::font(Theme::TextStyle::Body, QFont::Bold));
     m_total->setWordWrap(false);
-    m_unitPrice->setWordWrap(false);
+    m_unitPrice->setWordWrap(true);
     for (Button* button : { m_decrease, m_quantity, m_increase })
         button->setSize(Button::Size::Small);
     m_decrease->setFixedWidth(36);

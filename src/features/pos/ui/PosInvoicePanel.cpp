@@ -35,11 +35,16 @@ PosInvoicePanel::PosInvoicePanel(QWidget* parent)
     m_removeLast->setObjectName(QStringLiteral("posRemoveLast"));
     m_clear->setObjectName(QStringLiteral("posClearCart"));
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(Theme::Spacing::xs);
-    header->addWidget(m_title, 1);
-    header->addWidget(m_removeLast);
-    header->addWidget(m_clear);
+    // The title on its own row: the count must stay readable however long the button texts are.
+    auto* header = new QVBoxLayout;
+    header->setSpacing(0);
+    header->addWidget(m_title);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(Theme::Spacing::xs);
+    actions->addStretch(1);
+    actions->addWidget(m_removeLast);
+    actions->addWidget(m_clear);
+    header->addLayout(actions);
 
     m_lines->setContentsMargins(0, 0, 0, 0);
     m_lines->setSpacing(Theme::Spacing::sm);

@@ -133,7 +133,8 @@ void PosProductTile::paintEvent(QPaintEvent*)
     }
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    // Absolute: the positions below are already worked out for the reading direction.
+    const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::AlignAbsolute;
     qreal y = photoBox.bottom() + 6;
     const qreal textWidth = width() - 2 * pad;
 
@@ -189,20 +190,22 @@ void PosProductTile::paintEvent(QPaintEvent*)
         price += QStringLiteral(" ") + t(QStringLiteral("weight.perL"));
     painter.setFont(priceFont);
     painter.setPen(c.primary);
-    const QRectF priceBox(pad, bottomRow - priceMetrics.height() - 2, textWidth, priceMetrics.height());
-    painter.drawText(priceBox, int(start), priceMetrics.elidedText(price, Qt::ElideRight, textWidth));
+    const QRectF priceBox(pad, bottomRow, textWidth, badgeHeight);
+    const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::AlignAbsolute;
+    painter.drawText(priceBox, int(end), priceMetrics.elidedText(price, Qt::ElideRight, textWidth / 2));
     if (productHasDiscount(m_product)) {
         QFont struck = caption;
         struck.setStrikeOut(true);
         painter.setFont(struck);
         painter.setPen(c.textMuted);
-        const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-        painter.drawText(priceBox, int(end), formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble()));
+        painter.drawText(QRectF(pad, bottomRow - captionMetrics.height() - 2, textWidth, captionMetrics.height()), int(end),
+            formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble()));
     }
 
     // Stock badge along the bottom.
     const QString stock = stockText();
-    const qreal badgeWidth = std::min<qreal>(textWidth, badgeMetrics.horizontalAdvance(stock) + 16);
+    const qreal priceWidth = std::min<qreal>(textWidth / 2, priceMetrics.horizontalAdvance(price));
+    const qreal badgeWidth = std::min<qreal>(textWidth - priceWidth - Theme::Spacing::sm, badgeMetrics.horizontalAdvance(stock) + 16);
     const qreal badgeX = rtl ? width() - pad - badgeWidth : pad;
     BadgeColours colours { c.successBackground, c.success };
     if (!tracksStock(m_product))

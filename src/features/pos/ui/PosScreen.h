@@ -48,7 +48,7 @@ public:
     static constexpr int invoiceWidth = 460;
     // From this width the cart lines and the payment panel stand side by side.
     static constexpr int threeColumnWidth = 1180;
-    static constexpr int linesColumnWidth = 300;
+    static constexpr int linesColumnWidth = 330;
     static constexpr int paymentColumnWidth = 410;
 
     explicit PosScreen(const ScreenContext& context, QWidget* parent = nullptr);
