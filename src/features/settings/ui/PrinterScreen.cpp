@@ -7,6 +7,7 @@
 #include "features/settings/ui/MultiLineInput.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
+#include "shell/kit/CentredScrollPage.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/Router.h"
@@ -113,20 +114,7 @@ PrinterScreen::PrinterScreen(KeyValueSettings& keyValues, StoreProfile& storePro
     column->addLayout(actions);
     column->addStretch(1);
 
-    auto* page = new QWidget;
-    auto* centring = new QHBoxLayout(page);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
-    scroll->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    placeCentredScrolling(this, content);
 
     connect(m_connect, &QAbstractButton::clicked, this, &PrinterScreen::toggleConnection);
     connect(m_type, &ChoiceButtons::chosen, this, &PrinterScreen::chooseType);

@@ -7,6 +7,7 @@
 #include "shell/kit/Badge.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
+#include "shell/kit/CentredScrollPage.h"
 #include "shell/kit/GlowSwitch.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/ThemedLabel.h"
@@ -117,20 +118,7 @@ PrivacyScreen::PrivacyScreen(Preferences& preferences, QWidget* parent)
     column->addWidget(m_recoveryHint);
     column->addStretch(1);
 
-    auto* page = new QWidget;
-    auto* centring = new QHBoxLayout(page);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
-    scroll->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    placeCentredScrolling(this, content);
 
     connect(m_mask, &QAbstractButton::clicked, this, &PrivacyScreen::maskSwitched);
     connect(m_unlock->lineEdit(), &QLineEdit::returnPressed, this, [this] { maskSwitched(false); });

@@ -13,6 +13,7 @@
 #include "features/settings/ui/ThemeDialog.h"
 #include "shell/AppLogo.h"
 #include "shell/kit/Card.h"
+#include "shell/kit/CentredScrollPage.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/Router.h"
 #include "shell/navigation/ScreenRegistry.h"
@@ -87,20 +88,7 @@ SettingsScreen::SettingsScreen(
     column->addWidget(info);
     column->addStretch(1);
 
-    auto* page = new QWidget;
-    auto* centring = new QHBoxLayout(page);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
-    scroll->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    placeCentredScrolling(this, content);
 
     connect(&m_screens, &ScreenRegistry::screenAdded, this, &SettingsScreen::updateVisibility);
     connect(&m_preferences, &Preferences::changed, this, &SettingsScreen::retranslate);
