@@ -9,6 +9,7 @@ class CustomersRepository;
 class InventoryRepository;
 class OperationsRepository;
 class ProductsRepository;
+class ReturnsRepository;
 class SaleSessionsRepository;
 class SalesRepository;
 
@@ -28,6 +29,7 @@ struct ServiceSet
     std::shared_ptr<ProductsRepository> products;
     std::shared_ptr<CustomersRepository> customers;
     std::shared_ptr<SalesRepository> sales;
+    std::shared_ptr<ReturnsRepository> returns;
     std::shared_ptr<InventoryRepository> inventory;
     std::shared_ptr<SaleSessionsRepository> saleSessions;
     std::shared_ptr<OperationsRepository> operations;

@@ -56,11 +56,19 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                 }
             }
         }
-        // Then the catalogue and money screens, once the till has seen the demo data in.
-        for (const char* theme : { "light", "dark" }) {
-            for (const char* screen : { "products", "customers", "cash", "categories", "inventory" }) {
-                m_shots.append({ QStringLiteral("ar"), QString::fromLatin1(theme), u'/' + QString::fromLatin1(screen),
-                    QStringLiteral("%1-ar-%2.png").arg(QLatin1String(screen), QLatin1String(theme)), QString() });
+        // Then the catalogue and money screens, once the till has seen the demo data in, with the
+        // product form and a debt settlement open over their screens.
+        const QList<QPair<QString, QString>> looks { { QStringLiteral("ar"), QStringLiteral("light") },
+            { QStringLiteral("ar"), QStringLiteral("dark") }, { QStringLiteral("fr"), QStringLiteral("light") } };
+        const QList<QPair<QString, QString>> views { { QStringLiteral("products"), QString() },
+            { QStringLiteral("products"), QStringLiteral("form") }, { QStringLiteral("customers"), QString() },
+            { QStringLiteral("customers"), QStringLiteral("settle") }, { QStringLiteral("cash"), QString() },
+            { QStringLiteral("categories"), QString() }, { QStringLiteral("inventory"), QString() } };
+        for (const auto& [language, theme] : looks) {
+            for (const auto& [screen, stage] : views) {
+                const QString name = stage.isEmpty() ? screen : screen + u'-' + stage;
+                m_shots.append({ language, theme, u'/' + screen,
+                    QStringLiteral("%1-%2-%3.png").arg(name, language, theme), stage });
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "app/Clock.h"
 #include "app/CurrencyFormat.h"
 #include "app/DataLock.h"
+#include "app/DateFormat.h"
 #include "app/Translator.h"
 #include "features/cash/ui/AmountText.h"
 #include "features/cash/ui/CashMovementRow.h"
@@ -268,6 +269,15 @@ private slots:
                 { QStringLiteral("sale_id"), QStringLiteral("kept-sale") },
                 { QStringLiteral("product_id"), QStringLiteral("no-such-product") }, { QStringLiteral("quantity"), 3 },
                 { QStringLiteral("selling_price"), 30 }, { QStringLiteral("total_item_profit"), 12 } } });
+        const auto returned = [](const char* saleId, double quantity, qint64 at) {
+            return QJsonObject { { QStringLiteral("id"), QString::fromLatin1(saleId) + QString::number(at) },
+                { QStringLiteral("sale_id"), QString::fromLatin1(saleId) },
+                { QStringLiteral("product_id"), QStringLiteral("no-such-product") },
+                { QStringLiteral("quantity"), quantity }, { QStringLiteral("return_type"), QStringLiteral("STOCK") },
+                { QStringLiteral("created_at"), at } };
+        };
+        const qint64 returnedAt = QDateTime(QDate(2026, 3, 14), QTime(10, 0)).toMSecsSinceEpoch();
+        f.seed(WebKeys::returns, { returned("kept-sale", 1, returnedAt), returned("gone-sale", 7, returnedAt) });
         // Deleting the second sale leaves its movements in the log.
         f.seed(WebKeys::sales, { cashSale(QStringLiteral("kept-sale"), 90) });
         CashScreen* screen = f.open();
@@ -293,6 +303,14 @@ private slots:
         QVERIFY(shown.contains(fr("cash.lineSale") + QStringLiteral(" : ") + formatCurrency(90)));
         QVERIFY(shown.contains(fr("cash.lineProfit") + QStringLiteral(" : ") + formatCurrency(12)));
         QVERIFY(shown.contains(fr("cash.invoiceTotal") + QStringLiteral(" : ") + formatCurrency(90)));
+        // The line's own return is listed under it; another invoice's is not.
+        const auto returnLine = [](const char* quantity, qint64 at) {
+            return Translator::translate(Language::French, QStringLiteral("cash.returnDetail"),
+                { { QStringLiteral("quantity"), QString::fromLatin1(quantity) },
+                    { QStringLiteral("date"), formatDate(at) } });
+        };
+        QVERIFY2(shown.contains(returnLine("1", returnedAt)), qPrintable(shown.join(u'\n')));
+        QVERIFY(!shown.contains(returnLine("7", returnedAt)));
         QVERIFY(!shown.contains(fr("cash.invoiceUnavailable")));
         details->close();
 

@@ -4,6 +4,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
 #include "shell/kit/EmptyState.h"
+#include "shell/kit/FlowLayout.h"
 #include "shell/kit/GlowSwitch.h"
 #include "shell/kit/IconButton.h"
 #include "shell/kit/Input.h"
@@ -119,6 +120,8 @@ private slots:
     void darkModeFollowsPreference();
 
     void gallery();
+    void flowLayoutWrapsInReadingOrder_data();
+    void flowLayoutWrapsInReadingOrder();
 };
 
 void TestKit::initTestCase()
@@ -566,6 +569,42 @@ void TestKit::gallery()
         }
     }
     QApplication::setPalette(Theme::light().palette());
+}
+
+void TestKit::flowLayoutWrapsInReadingOrder_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QList<QPoint>>("positions");
+    // Five 100 × 30 items with 10 px gaps in 250 px: two a row, the last alone.
+    QTest::newRow("left to right") << Qt::LeftToRight
+                                   << QList<QPoint> { { 0, 0 }, { 110, 0 }, { 0, 40 }, { 110, 40 }, { 0, 80 } };
+    QTest::newRow("right to left") << Qt::RightToLeft
+                                   << QList<QPoint> { { 150, 0 }, { 40, 0 }, { 150, 40 }, { 40, 40 }, { 150, 80 } };
+}
+
+void TestKit::flowLayoutWrapsInReadingOrder()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QList<QPoint>, positions);
+    QWidget host;
+    host.setLayoutDirection(direction);
+    auto* flow = new FlowLayout(&host, 10);
+    QList<QWidget*> items;
+    for (int i = 0; i < positions.size(); ++i) {
+        auto* item = new QWidget;
+        item->setFixedSize(100, 30);
+        flow->addWidget(item);
+        items.append(item);
+    }
+    // No wider than one item, however many there are; as tall as the wrapped rows.
+    QCOMPARE(flow->minimumSize().width(), 100);
+    QCOMPARE(flow->heightForWidth(250), 110);
+    QCOMPARE(flow->heightForWidth(1000), 30);
+    host.resize(250, 110);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(items.at(i)->pos(), positions.at(i));
 }
 
 QTEST_MAIN(TestKit)

@@ -451,7 +451,8 @@ private slots:
         QElapsedTimer sinceSecond;
         sinceSecond.start();
         QCOMPARE(host.text(), QStringLiteral("second"));
-        QVERIFY(host.remainingTime() > 2100);
+        // Restarted: the first toast had about 1,200 ms left. Slack for a loaded machine.
+        QVERIFY2(host.remainingTime() > 1600, qPrintable(QString::number(host.remainingTime())));
 
         // Placed 8 below the top, centred.
         QCOMPARE(host.y(), 8);

@@ -351,6 +351,25 @@ private slots:
         QCOMPARE(product.value(QStringLiteral("sale_unit")).toString(), QStringLiteral("meule"));
         QCOMPARE(product.value(QStringLiteral("sale_unit_factor")).toDouble(), 2.5);
     }
+
+    void manyCustomersStayInsideTheForm()
+    {
+        FormFixture f;
+        QJsonArray customers;
+        for (int i = 0; i < 40; ++i)
+            customers.append(QJsonObject { { QStringLiteral("id"), QStringLiteral("c%1").arg(i) },
+                { QStringLiteral("name"), QStringLiteral("Client fidèle numéro %1").arg(i) } });
+        f.form.openNew(1, {}, customers);
+        QTest::qWait(50);
+        // The customers' chips wrap instead of pushing fields past the dialog's edge.
+        auto* chip = f.form.pricing()->customerChip(QStringLiteral("c39"));
+        QVERIFY(chip && chip->isVisibleTo(&f.form));
+        const QWidget* content = f.form.content();
+        QVERIFY2(content->minimumSizeHint().width() < f.form.boxGeometry().width(),
+            qPrintable(QString::number(content->minimumSizeHint().width())));
+        const QRect chipArea(chip->mapTo(&f.form, QPoint(0, 0)), chip->size());
+        QVERIFY(f.form.boxGeometry().contains(QRect(chipArea.x(), f.form.boxGeometry().y(), chipArea.width(), 1)));
+    }
 };
 
 QTEST_MAIN(TestProductForm)

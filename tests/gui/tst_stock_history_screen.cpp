@@ -156,14 +156,19 @@ private slots:
         shop.log(1'000'000, bread, QStringLiteral("PURCHASE"), 10, QStringLiteral("Facture 12"));
         shop.log(3'000'000, milk, QStringLiteral("SALE"), -2);
         shop.log(2'000'000, bread, QStringLiteral("DAMAGED"), -1);
+        shop.log(500'000, QStringLiteral("deleted-long-ago"), QStringLiteral("ADJUSTMENT"), 4);
         QVERIFY(shop.open());
 
         // Movements first, newest first.
         QCOMPARE(shop.screen->currentTab(), StockHistoryScreen::Tab::Movements);
         QVERIFY(shop.screen->tabButton(StockHistoryScreen::Tab::Movements)->isChecked());
         const QList<StockMovementCard*> movements = shop.shown<StockMovementCard>();
-        QCOMPARE(movements.size(), 3);
+        QCOMPARE(movements.size(), 4);
         QCOMPARE(movements.at(0)->typeLabel()->text(), text("message135"));
+        // Each names its product; one no longer in the catalogue says so.
+        QCOMPARE(movements.at(0)->productText(), QStringLiteral("Lait"));
+        QCOMPARE(movements.at(2)->productText(), QStringLiteral("Pain"));
+        QCOMPARE(movements.at(3)->productText(), text("cash.deletedProduct"));
         QCOMPARE(movements.at(1)->typeLabel()->text(), text("message138"));
         QCOMPARE(movements.at(2)->typeLabel()->text(), text("message136"));
         QCOMPARE(plain(movements.at(0)->stockText()),
@@ -195,7 +200,7 @@ private slots:
             QCOMPARE(card->statusText(), text("message153"));
 
         shop.clickTab(StockHistoryScreen::Tab::Movements);
-        QCOMPARE(shop.shown<StockMovementCard>().size(), 3);
+        QCOMPARE(shop.shown<StockMovementCard>().size(), 4);
     }
 
     void emptyTabs()

@@ -26,9 +26,11 @@ ScreenTestEnvironment::ScreenTestEnvironment(const QString& dataDir)
 {
     // Loading publishes on this thread: keep its events flowing while waiting.
     const QFuture<void> preferences = m_preferences->load();
-    QTest::qWaitFor([&] { return preferences.isFinished(); }, 5000);
+    if (!QTest::qWaitFor([&] { return preferences.isFinished(); }, 5000))
+        qFatal("The test shop's preferences did not load");
     const QFuture<void> profile = m_storeProfile->load();
-    QTest::qWaitFor([&] { return profile.isFinished(); }, 5000);
+    if (!QTest::qWaitFor([&] { return profile.isFinished(); }, 5000))
+        qFatal("The test shop's store profile did not load");
     m_frame->resize(1280, 800);
     m_frame->show();
 }

@@ -9,6 +9,7 @@
 #include "app/Translator.h"
 #include "features/cash/ui/CashMovementRow.h"
 #include "features/products/services/ProductsRepository.h"
+#include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/kit/ThemedLabel.h"
 
@@ -77,6 +78,7 @@ void MovementDetailsDialog::showMovement(const QJsonObject& movement)
                     product.isObject() ? product.toObject().value(QStringLiteral("name")).toString() : QString());
                 invoice.items.append(item);
             }
+            invoice.returns = services.returns->getReturnsBySale(saleId);
             return invoice;
         }),
         [this, generation](const Invoice& invoice) {

@@ -88,6 +88,21 @@ CustomersScreen::~CustomersScreen()
     delete m_settlement.data();
 }
 
+void CustomersScreen::stageForScreenshot(const QString& what)
+{
+    if (what == QLatin1String("done")) {
+        m_settlement->close();
+        return;
+    }
+    for (CustomerCard* card : cards()) {
+        if (what == QLatin1String("settle")
+            && card->customer().value(QStringLiteral("debt_balance")).toDouble() > 0) {
+            m_settlement->openFor(card->customer());
+            return;
+        }
+    }
+}
+
 void CustomersScreen::reload()
 {
     m_loading = true;

@@ -43,6 +43,11 @@ public:
     // Name contains the search (ignoring case), or phone contains it as typed.
     static bool matches(const QJsonObject& customer, const QString& search);
 
+    // The screenshot tour: "settle" opens the settlement of the first customer in debt, "done"
+    // closes it.
+    Q_INVOKABLE bool isReadyForScreenshot() const { return m_loadedOnce && !m_loading && !cards().isEmpty(); }
+    Q_INVOKABLE void stageForScreenshot(const QString& what);
+
 signals:
     void loaded();
 

@@ -7,6 +7,7 @@
 #include "features/inventory/services/InventoryRepository.h"
 #include "features/inventory/ui/StockAlertCard.h"
 #include "features/inventory/ui/StockMovementCard.h"
+#include "features/products/services/ProductsRepository.h"
 #include "features/pos/ui/ChipButton.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
@@ -130,7 +131,15 @@ void StockHistoryScreen::reload()
     whenFinished(
         this, m_services.call([](ServiceSet& services) {
             Data data;
-            data.movements = services.inventory->getAllLogs();
+            // The log keeps only the product id; the card shows whose stock moved.
+            for (const QJsonValue& value : services.inventory->getAllLogs()) {
+                QJsonObject movement = value.toObject();
+                const QJsonValue product
+                    = services.products->getProductById(movement.value(QStringLiteral("product_id")).toString());
+                movement.insert(QStringLiteral("product_name"),
+                    product.isObject() ? product.toObject().value(QStringLiteral("name")).toString() : QString());
+                data.movements.append(movement);
+            }
             data.lowStock = services.inventory->getLowStockProducts();
             data.outOfStock = services.inventory->getOutOfStockProducts();
             return data;

@@ -24,6 +24,7 @@ StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* paren
     , m_type(label(
           Theme::TextStyle::H3, StockChangeStyle::of(movement.value(QStringLiteral("change_type")).toString()).color))
     , m_date(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted))
+    , m_product(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary))
     , m_changeCaption(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary))
     , m_change(label(Theme::TextStyle::Body,
           movement.value(QStringLiteral("quantity_change")).toDouble() > 0 ? &Theme::Colors::success
@@ -34,6 +35,7 @@ StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* paren
     setObjectName(QStringLiteral("stockMovementCard"));
     m_type->setObjectName(QStringLiteral("movementType"));
     m_date->setObjectName(QStringLiteral("movementDate"));
+    m_product->setObjectName(QStringLiteral("movementProduct"));
     m_change->setObjectName(QStringLiteral("movementChange"));
     m_stock->setObjectName(QStringLiteral("movementStock"));
     m_note->setObjectName(QStringLiteral("movementNote"));
@@ -51,6 +53,7 @@ StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* paren
     change->addStretch(1);
     contentLayout()->setSpacing(Theme::Spacing::xs);
     contentLayout()->addLayout(top);
+    addWidget(m_product);
     contentLayout()->addLayout(change);
     addWidget(m_stock);
     addWidget(m_note);
@@ -60,6 +63,11 @@ StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* paren
 QString StockMovementCard::dateText() const
 {
     return m_date->text();
+}
+
+QString StockMovementCard::productText() const
+{
+    return m_product->text();
 }
 
 QString StockMovementCard::stockText() const
@@ -83,6 +91,9 @@ void StockMovementCard::retranslate()
 {
     m_type->setText(StockChangeStyle::label(m_movement.value(QStringLiteral("change_type")).toString()));
     m_date->setText(formatDate(qint64(m_movement.value(QStringLiteral("created_at")).toDouble())));
+    // Named by the screen from the catalogue; a product deleted since has no name.
+    const QString product = m_movement.value(QStringLiteral("product_name")).toString();
+    m_product->setText(product.isEmpty() ? t(QStringLiteral("cash.deletedProduct")) : product);
     const double change = m_movement.value(QStringLiteral("quantity_change")).toDouble();
     m_changeCaption->setText(t(QStringLiteral("message140")));
     // Numbers isolated so that an Arabic line keeps the sign and the digits where they belong.

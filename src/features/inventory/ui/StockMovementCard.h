@@ -6,7 +6,7 @@
 
 class ThemedLabel;
 
-// One stock movement: its kind in its colour, the date, the signed change and the stock
+// One stock movement: its kind in its colour, the date, the product, the signed change and the stock
 // before and after, and the note when there is one.
 class StockMovementCard : public Card
 {
@@ -18,6 +18,7 @@ public:
     ThemedLabel* typeLabel() const { return m_type; }
     ThemedLabel* changeLabel() const { return m_change; }
     QString dateText() const;
+    QString productText() const;
     QString stockText() const;
     // Empty when the movement has no note.
     QString noteText() const;
@@ -31,6 +32,7 @@ private:
     QJsonObject m_movement;
     ThemedLabel* m_type;
     ThemedLabel* m_date;
+    ThemedLabel* m_product;
     ThemedLabel* m_changeCaption;
     ThemedLabel* m_change;
     ThemedLabel* m_stock;

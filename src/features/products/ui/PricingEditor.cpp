@@ -6,6 +6,7 @@
 #include "app/Translator.h"
 #include "features/cart/services/TillInput.h"
 #include "features/pos/ui/ChipButton.h"
+#include "shell/kit/FlowLayout.h"
 #include "features/pos/ui/DecimalDraftValidator.h"
 #include "features/products/services/ProductFormRules.h"
 #include "shell/kit/Button.h"
@@ -140,7 +141,8 @@ PricingEditor::PricingEditor(QWidget* parent)
     layout->addLayout(packRow);
 
     layout->addWidget(m_customersTitle);
-    new QHBoxLayout(m_customerChips);
+    // Wrapped: one chip per customer would otherwise widen the whole form.
+    new FlowLayout(m_customerChips, Theme::Spacing::xs);
     layout->addWidget(m_customerChips);
     auto* customerRow = new QHBoxLayout;
     customerRow->addWidget(m_customerPrice, 1);

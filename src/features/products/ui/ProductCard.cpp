@@ -40,7 +40,7 @@ ProductCard::ProductCard(const QJsonObject& product, bool privacyHidden, QWidget
     , m_sku(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary))
     , m_stock(new Badge)
     , m_threshold(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted))
-    , m_price(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary))
+    , m_price(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary))
     , m_regularPrice(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted))
     , m_cost(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary))
     , m_profit(label(Theme::TextStyle::Body, &Theme::Colors::success))
@@ -50,6 +50,8 @@ ProductCard::ProductCard(const QJsonObject& product, bool privacyHidden, QWidget
     , m_check(new QCheckBox)
 {
     setCursor(Qt::PointingHandCursor);
+    // Identity on the reading side, money on the far side: the card stays a few lines high on a
+    // wide window instead of one tall column with an empty band beside it.
     auto* top = new QHBoxLayout;
     top->setSpacing(Theme::Spacing::sm);
     top->addWidget(m_check, 0, Qt::AlignTop);
@@ -62,19 +64,32 @@ ProductCard::ProductCard(const QJsonObject& product, bool privacyHidden, QWidget
     stockRow->addWidget(m_stock);
     stockRow->addWidget(m_threshold, 1);
     texts->addLayout(stockRow);
+    texts->addStretch(1);
     top->addLayout(texts, 1);
-    contentLayout()->addLayout(top);
+    auto* money = new QVBoxLayout;
+    money->setSpacing(2);
     auto* prices = new QHBoxLayout;
-    prices->addWidget(m_price);
-    prices->addWidget(m_regularPrice);
+    prices->setSpacing(Theme::Spacing::xs);
     prices->addStretch(1);
-    contentLayout()->addLayout(prices);
-    contentLayout()->addWidget(m_cost);
-    contentLayout()->addWidget(m_profit);
-    auto* actions = new QHBoxLayout;
+    prices->addWidget(m_regularPrice, 0, Qt::AlignBaseline);
+    prices->addWidget(m_price, 0, Qt::AlignBaseline);
+    money->addLayout(prices);
+    for (ThemedLabel* figure : { m_price, m_regularPrice, m_cost, m_profit })
+        figure->setWordWrap(false);
+    auto* margin = new QHBoxLayout;
+    margin->setSpacing(Theme::Spacing::md);
+    margin->addStretch(1);
+    margin->addWidget(m_cost);
+    margin->addWidget(m_profit);
+    money->addLayout(margin);
+    money->addStretch(1);
     for (Button* button : { m_more, m_edit, m_delete })
         button->setSize(Button::Size::Small);
-    actions->addWidget(m_more);
+    money->addWidget(m_more, 0, Qt::AlignTrailing);
+    top->addLayout(money);
+    contentLayout()->addLayout(top);
+    // Only while expanded (or never in selection mode): edit and delete.
+    auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(m_edit);
     actions->addWidget(m_delete);

@@ -161,6 +161,15 @@ ProductCard* ProductsScreen::card(const QString& productId) const
     return nullptr;
 }
 
+void ProductsScreen::stageForScreenshot(const QString& what)
+{
+    const QList<ProductCard*> shown = cards();
+    if (what == QLatin1String("form") && !shown.isEmpty())
+        m_form->openEdit(shown.first()->product(), m_categories, m_customers);
+    else if (what == QLatin1String("done"))
+        m_form->close();
+}
+
 void ProductsScreen::openNewProduct()
 {
     m_form->openNew(nextSkuNumber(m_products), m_categories, m_customers);

@@ -57,6 +57,10 @@ public:
     void deleteSelected();
     void deleteProduct(const QJsonObject& product);
 
+    // The screenshot tour: "form" opens the first listed product's form, "done" closes it.
+    Q_INVOKABLE bool isReadyForScreenshot() const { return !m_loading && !cards().isEmpty(); }
+    Q_INVOKABLE void stageForScreenshot(const QString& what);
+
 signals:
     // A load ended, successfully or not.
     void loaded();
