@@ -51,11 +51,13 @@ StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* paren
     change->addWidget(m_changeCaption);
     change->addWidget(m_change);
     change->addStretch(1);
+    // Before and after on the change's row, across from it: a short card in a long log.
+    m_stock->setWordWrap(false);
+    change->addWidget(m_stock);
     contentLayout()->setSpacing(Theme::Spacing::xs);
     contentLayout()->addLayout(top);
     addWidget(m_product);
     contentLayout()->addLayout(change);
-    addWidget(m_stock);
     addWidget(m_note);
     retranslate();
 }

@@ -137,8 +137,9 @@ PricingEditor::PricingEditor(QWidget* parent)
     packRow->addWidget(m_packName);
     packRow->addWidget(m_packFactor);
     packRow->addWidget(m_packPrice);
-    packRow->addWidget(m_addPack, 0, Qt::AlignBottom);
     layout->addLayout(packRow);
+    // Under its three fields: beside them, French captions would widen the form past its box.
+    layout->addWidget(m_addPack, 0, Qt::AlignLeading);
 
     layout->addWidget(m_customersTitle);
     // Wrapped: one chip per customer would otherwise widen the whole form.
