@@ -7,7 +7,7 @@
 #include "features/pos/services/ReceiptText.h"
 #include "features/pos/ui/CheckoutPanel.h"
 #include "features/pos/ui/CreditSaleDialog.h"
-#include "features/pos/ui/NewCustomerDialog.h"
+#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/products/services/ProductsRepository.h"
@@ -275,7 +275,7 @@ private slots:
         Till till;
         QSignalSpy changed(till.panel.get(), &CheckoutPanel::customersChanged);
         till.panel->openNewCustomerDialog();
-        NewCustomerDialog* dialog = till.panel->newCustomerDialog();
+        CustomerFormDialog* dialog = till.panel->newCustomerDialog();
         QTest::keyClicks(dialog->nameInput()->lineEdit(), QStringLiteral("  Samira  "));
 
         DialogHost::setNextAnswer(false);

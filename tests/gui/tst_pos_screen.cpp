@@ -6,7 +6,7 @@
 #include "features/pos/ui/PosInvoicePanel.h"
 #include "features/pos/ui/CreditSaleDialog.h"
 #include "features/pos/ui/DiscountDialog.h"
-#include "features/pos/ui/NewCustomerDialog.h"
+#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/pos/ui/PosProductGrid.h"
 #include "features/pos/ui/PosProductTile.h"
 #include "features/pos/ui/PosScreen.h"

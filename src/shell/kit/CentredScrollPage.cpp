@@ -1,7 +1,7 @@
 #include "shell/kit/CentredScrollPage.h"
+#include "shell/kit/VerticalScrollArea.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -11,13 +11,7 @@ void placeCentredScrolling(QWidget* screen, QWidget* content)
     auto* centring = new QHBoxLayout(page);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(content);
-    auto* scroll = new QScrollArea(screen);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
-    scroll->setWidget(page);
+    auto* scroll = new VerticalScrollArea(page, screen);
     auto* layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

@@ -7,11 +7,11 @@
 #include "shell/navigation/Router.h"
 #include "shell/navigation/ScreenRegistry.h"
 #include "shell/theme/Theme.h"
+#include "shell/kit/VerticalScrollArea.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <array>
@@ -80,13 +80,7 @@ MoreScreen::MoreScreen(ScreenRegistry& screens, Router& router, QWidget* parent)
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(m_content);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
-    scroll->setWidget(page);
+    auto* scroll = new VerticalScrollArea(page, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

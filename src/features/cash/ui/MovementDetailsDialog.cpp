@@ -8,7 +8,7 @@
 #include "app/ProtectedServices.h"
 #include "app/Translator.h"
 #include "features/cash/ui/CashMovementRow.h"
-#include "features/products/services/ProductsRepository.h"
+#include "features/products/services/ProductNameLookup.h"
 #include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/kit/ThemedLabel.h"
@@ -70,14 +70,8 @@ void MovementDetailsDialog::showMovement(const QJsonObject& movement)
                 return invoice;
             invoice.found = true;
             invoice.sale = sale.toObject();
-            for (const QJsonValue& value : services.sales->getSaleItems(saleId)) {
-                QJsonObject item = value.toObject();
-                const QJsonValue product
-                    = services.products->getProductById(item.value(QStringLiteral("product_id")).toString());
-                item.insert(QStringLiteral("product_name"),
-                    product.isObject() ? product.toObject().value(QStringLiteral("name")).toString() : QString());
-                invoice.items.append(item);
-            }
+            for (const QJsonValue& item : services.sales->getSaleItems(saleId))
+                invoice.items.append(withProductName(*services.products, item.toObject()));
             invoice.returns = services.returns->getReturnsBySale(saleId);
             return invoice;
         }),

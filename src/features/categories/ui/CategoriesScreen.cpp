@@ -13,11 +13,11 @@
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/ToastHost.h"
 #include "shell/theme/Theme.h"
+#include "shell/kit/VerticalScrollArea.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -48,13 +48,7 @@ CategoriesScreen::CategoriesScreen(ProtectedServices& services, QWidget* parent)
     m_rows->setSpacing(Theme::Spacing::sm);
     m_rows->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
-    scroll->setWidget(m_list);
+    auto* scroll = new VerticalScrollArea(m_list);
 
     m_stack->addWidget(m_loadingState);
     m_stack->addWidget(m_empty);

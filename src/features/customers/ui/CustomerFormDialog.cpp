@@ -11,8 +11,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-CustomerFormDialog::CustomerFormDialog(QWidget* host)
+CustomerFormDialog::CustomerFormDialog(Purpose purpose, QWidget* host)
     : Modal(host)
+    , m_purpose(purpose)
     , m_title(new ThemedLabel(Theme::TextStyle::H3, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start))
     , m_name(new Input)
     , m_phone(new Input)
@@ -20,7 +21,8 @@ CustomerFormDialog::CustomerFormDialog(QWidget* host)
     , m_cancel(new Button(QString(), Button::Variant::Secondary))
     , m_save(new Button(QString(), Button::Variant::Primary))
 {
-    setObjectName(QStringLiteral("customerFormDialog"));
+    const bool till = purpose == Purpose::RegisterAndSelect;
+    setObjectName(till ? QStringLiteral("checkoutNewCustomerDialog") : QStringLiteral("customerFormDialog"));
     m_name->setObjectName(QStringLiteral("customerName"));
     m_phone->setObjectName(QStringLiteral("customerPhone"));
     m_note->setObjectName(QStringLiteral("customerNote"));
@@ -33,13 +35,14 @@ CustomerFormDialog::CustomerFormDialog(QWidget* host)
     layout->addWidget(m_title);
     layout->addWidget(m_name);
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_phone->setPlaceholderText(QStringLiteral("07..."));
+    m_phone->setPlaceholderText(till ? QStringLiteral("05...") : QStringLiteral("07..."));
     layout->addWidget(m_phone);
     layout->addWidget(m_note);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(Theme::Spacing::sm);
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_save, 1);
+    m_cancel->setVisible(!till);
     layout->addLayout(buttons);
     setContent(content);
     connect(m_save, &QAbstractButton::clicked, this,
@@ -87,8 +90,9 @@ void CustomerFormDialog::retranslate()
     m_title->setText(t(QStringLiteral("message037")));
     m_name->setLabel(t(QStringLiteral("message041")));
     m_name->setPlaceholderText(t(QStringLiteral("message042")));
-    m_phone->setLabel(t(QStringLiteral("message043")));
+    const bool till = m_purpose == Purpose::RegisterAndSelect;
+    m_phone->setLabel(t(till ? QStringLiteral("message294") : QStringLiteral("message043")));
     m_note->setLabel(t(QStringLiteral("customer.note")));
     m_cancel->setTitle(t(QStringLiteral("message044")));
-    m_save->setTitle(t(QStringLiteral("message045")));
+    m_save->setTitle(t(till ? QStringLiteral("message295") : QStringLiteral("message045")));
 }

@@ -7,13 +7,21 @@ class Input;
 class MultiLineInput;
 class ThemedLabel;
 
-// The new-customer form of the customers screen: name, phone and a note of several lines.
-// Its owner validates and creates the customer, then clears and closes it.
+// The new-customer form: name, phone and a note of several lines. Its owner validates and
+// creates the customer, then clears and closes it.
 class CustomerFormDialog : public Modal
 {
     Q_OBJECT
 public:
-    explicit CustomerFormDialog(QWidget* host);
+    enum class Purpose
+    {
+        // The customers screen: "Save" beside "Cancel".
+        Register,
+        // The till: one button that saves and selects the customer for the sale.
+        RegisterAndSelect
+    };
+
+    CustomerFormDialog(Purpose purpose, QWidget* host);
 
     void openEmpty();
     void close();
@@ -35,6 +43,7 @@ protected:
 private:
     void retranslate();
 
+    Purpose m_purpose;
     ThemedLabel* m_title;
     Input* m_name;
     Input* m_phone;

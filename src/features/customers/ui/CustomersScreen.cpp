@@ -8,6 +8,7 @@
 #include "features/customers/ui/CustomerCard.h"
 #include "features/customers/ui/CustomerFormDialog.h"
 #include "features/customers/ui/DebtSettlementDialog.h"
+#include "features/customers/ui/MissingPhoneConfirmation.h"
 #include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/EmptyState.h"
@@ -37,7 +38,7 @@ CustomersScreen::CustomersScreen(ProtectedServices& services, QWidget* parent)
     , m_empty(new EmptyState)
     , m_listPage(new QWidget)
     , m_list(new QVBoxLayout)
-    , m_form(new CustomerFormDialog(parent ? parent : this))
+    , m_form(new CustomerFormDialog(CustomerFormDialog::Purpose::Register, parent ? parent : this))
     , m_settlement(new DebtSettlementDialog(services, parent ? parent : this))
 {
     setObjectName(QStringLiteral("customersScreen"));
@@ -192,16 +193,7 @@ void CustomersScreen::createCustomer(const QString& name, const QString& phone, 
                 notify({ t(QStringLiteral("message022")), errorMessage(failure, t(QStringLiteral("message023"))) }, {});
             });
     };
-    if (phone.trimmed().isEmpty()) {
-        confirmAction({ t(QStringLiteral("customer.noPhoneTitle")), t(QStringLiteral("customer.noPhoneBody")),
-                          t(QStringLiteral("customer.continue")), t(QStringLiteral("message044")), false },
-            [create](bool confirmed) {
-                if (confirmed)
-                    create();
-            });
-        return;
-    }
-    create();
+    confirmMissingPhoneThen(phone, t(QStringLiteral("message044")), create);
 }
 
 void CustomersScreen::confirmDelete(const QJsonObject& customer)

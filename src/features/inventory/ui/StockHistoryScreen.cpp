@@ -7,17 +7,17 @@
 #include "features/inventory/services/InventoryRepository.h"
 #include "features/inventory/ui/StockAlertCard.h"
 #include "features/inventory/ui/StockMovementCard.h"
-#include "features/products/services/ProductsRepository.h"
+#include "features/products/services/ProductNameLookup.h"
 #include "features/pos/ui/ChipButton.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/theme/Theme.h"
+#include "shell/kit/VerticalScrollArea.h"
 
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -81,13 +81,7 @@ StockHistoryScreen::StockHistoryScreen(ProtectedServices& services, QWidget* par
     m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(Theme::Spacing::sm);
     m_cards->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
-    scroll->setWidget(m_list);
+    auto* scroll = new VerticalScrollArea(m_list);
 
     m_stack->addWidget(m_loadingState);
     m_stack->addWidget(m_empty);
@@ -132,14 +126,8 @@ void StockHistoryScreen::reload()
         this, m_services.call([](ServiceSet& services) {
             Data data;
             // The log keeps only the product id; the card shows whose stock moved.
-            for (const QJsonValue& value : services.inventory->getAllLogs()) {
-                QJsonObject movement = value.toObject();
-                const QJsonValue product
-                    = services.products->getProductById(movement.value(QStringLiteral("product_id")).toString());
-                movement.insert(QStringLiteral("product_name"),
-                    product.isObject() ? product.toObject().value(QStringLiteral("name")).toString() : QString());
-                data.movements.append(movement);
-            }
+            for (const QJsonValue& movement : services.inventory->getAllLogs())
+                data.movements.append(withProductName(*services.products, movement.toObject()));
             data.lowStock = services.inventory->getLowStockProducts();
             data.outOfStock = services.inventory->getOutOfStockProducts();
             return data;

@@ -19,7 +19,8 @@
 #include "features/pos/ui/CreditSaleDialog.h"
 #include "features/pos/ui/DecimalDraftValidator.h"
 #include "features/pos/ui/DiscountDialog.h"
-#include "features/pos/ui/NewCustomerDialog.h"
+#include "features/customers/ui/CustomerFormDialog.h"
+#include "features/customers/ui/MissingPhoneConfirmation.h"
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/products/services/ProductsRepository.h"
@@ -149,7 +150,7 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     , m_waiverDialog(new WaiverDialog(&context.frame))
     , m_discountDialog(new DiscountDialog(&context.frame))
     , m_creditDialog(new CreditSaleDialog(&context.frame))
-    , m_newCustomerDialog(new NewCustomerDialog(&context.frame))
+    , m_newCustomerDialog(new CustomerFormDialog(CustomerFormDialog::Purpose::RegisterAndSelect, &context.frame))
     , m_receiptDialog(new ReceiptDialog(&context.frame))
 {
     setObjectName(QStringLiteral("checkoutPanel"));
@@ -213,7 +214,7 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     connect(m_waiverDialog, &WaiverDialog::waiverAccepted, this,
         [this](const QString& fingerprint) { confirmSale(fingerprint); });
     connect(m_creditDialog, &CreditSaleDialog::confirmRequested, this, &CheckoutPanel::recordCreditSale);
-    connect(m_newCustomerDialog, &NewCustomerDialog::saveRequested, this, &CheckoutPanel::createCustomer);
+    connect(m_newCustomerDialog, &CustomerFormDialog::saveRequested, this, &CheckoutPanel::createCustomer);
     connect(&Cart::instance(), &Cart::changed, this, &CheckoutPanel::refresh);
 
     retranslate();
@@ -244,7 +245,7 @@ CreditSaleDialog* CheckoutPanel::creditDialog() const
     return m_creditDialog;
 }
 
-NewCustomerDialog* CheckoutPanel::newCustomerDialog() const
+CustomerFormDialog* CheckoutPanel::newCustomerDialog() const
 {
     return m_newCustomerDialog;
 }
@@ -482,16 +483,7 @@ void CheckoutPanel::recordCreditSale()
                     notify({ t(QStringLiteral("message238")), errorMessage(error, t(QStringLiteral("message239"))) }, [] {});
                 });
         };
-        if (phone.isEmpty()) {
-            confirmAction({ t(QStringLiteral("customer.noPhoneTitle")), t(QStringLiteral("customer.noPhoneBody")),
-                              t(QStringLiteral("customer.continue")), QString(), false },
-                [create](bool confirmed) {
-                    if (confirmed)
-                        create();
-                });
-        } else {
-            create();
-        }
+        confirmMissingPhoneThen(phone, QString(), create);
         return;
     }
 
@@ -607,16 +599,7 @@ void CheckoutPanel::createCustomer(const QString& name, const QString& phone, co
                 notify({ t(QStringLiteral("message020")), errorMessage(error, t(QStringLiteral("message242"))) }, [] {});
             });
     };
-    if (trimmedPhone.isEmpty()) {
-        confirmAction({ t(QStringLiteral("customer.noPhoneTitle")), t(QStringLiteral("customer.noPhoneBody")),
-                          t(QStringLiteral("customer.continue")), QString(), false },
-            [create](bool confirmed) {
-                if (confirmed)
-                    create();
-            });
-        return;
-    }
-    create();
+    confirmMissingPhoneThen(trimmedPhone, QString(), create);
 }
 
 void CheckoutPanel::setRecording(bool recording)

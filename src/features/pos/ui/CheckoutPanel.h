@@ -16,7 +16,7 @@ class ChipButton;
 class CreditSaleDialog;
 class DiscountDialog;
 class Input;
-class NewCustomerDialog;
+class CustomerFormDialog;
 class QHBoxLayout;
 class ReceiptDialog;
 class ThemedLabel;
@@ -60,7 +60,7 @@ public:
     WaiverDialog* waiverDialog() const;
     DiscountDialog* discountDialog() const;
     CreditSaleDialog* creditDialog() const;
-    NewCustomerDialog* newCustomerDialog() const;
+    CustomerFormDialog* newCustomerDialog() const;
     ReceiptDialog* receiptDialog() const;
 
 public slots:
@@ -136,6 +136,6 @@ private:
     QPointer<WaiverDialog> m_waiverDialog;
     QPointer<DiscountDialog> m_discountDialog;
     QPointer<CreditSaleDialog> m_creditDialog;
-    QPointer<NewCustomerDialog> m_newCustomerDialog;
+    QPointer<CustomerFormDialog> m_newCustomerDialog;
     QPointer<ReceiptDialog> m_receiptDialog;
 };

@@ -20,7 +20,7 @@
 #include "features/pos/ui/CheckoutPanel.h"
 #include "features/pos/ui/CreditSaleDialog.h"
 #include "features/pos/ui/DiscountDialog.h"
-#include "features/pos/ui/NewCustomerDialog.h"
+#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/pos/ui/HeldBillsController.h"

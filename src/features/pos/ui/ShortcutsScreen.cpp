@@ -10,9 +10,9 @@
 #include "shell/kit/Card.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/ToastHost.h"
+#include "shell/kit/VerticalScrollArea.h"
 
 #include <QEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 ShortcutsScreen::ShortcutsScreen(KeyValueSettings& settings, QWidget* parent)
@@ -41,11 +41,7 @@ ShortcutsScreen::ShortcutsScreen(KeyValueSettings& settings, QWidget* parent)
     column->addWidget(m_hint);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
+    auto* scroll = new VerticalScrollArea(content, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
