@@ -24,10 +24,10 @@ ServiceSet createLocalServices(BusinessContext& context)
     services.customers = std::make_shared<CustomersRepository>(context.store(), *services.cash);
     services.products = std::make_shared<ProductsRepository>(context.store(), *context.operations());
     // A cost that becomes known gives past lines of that product their profit.
-    services.products->setCostBackfill([sales = std::weak_ptr<SalesRepository>(services.sales)](
-                                           const QString& productId, double cost) {
-        if (const auto repository = sales.lock())
-            repository->recalculateProductCostHistory(productId, cost);
-    });
+    services.products->setCostBackfill(
+        [sales = std::weak_ptr<SalesRepository>(services.sales)](const QString& productId, double cost) {
+            if (const auto repository = sales.lock())
+                repository->recalculateProductCostHistory(productId, cost);
+        });
     return services;
 }

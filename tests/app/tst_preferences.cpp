@@ -3,41 +3,14 @@
 #include "app/Preferences.h"
 #include "app/Translator.h"
 #include "store/LocalStore.h"
+#include "support/KvWriteBlocker.h"
 #include "support/TestSupport.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 namespace {
-
-// Makes the database refuse the preferences write whose text contains `fragment`, as a full
-// disk would, through a second connection and a trigger.
-class WriteBlocker
-{
-public:
-    WriteBlocker(const QString& databasePath, const QString& fragment)
-    {
-        sqlite3_open(databasePath.toUtf8().constData(), &m_db);
-        const QString sql = QStringLiteral(
-            "CREATE TRIGGER block_write BEFORE INSERT ON kv WHEN NEW.key = '%1' AND instr(NEW.value, '%2') > 0 "
-            "BEGIN SELECT RAISE(ABORT, 'blocked'); END")
-                                .arg(Preferences::storageKey, fragment);
-        m_ok = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteBlocker()
-    {
-        sqlite3_exec(m_db, "DROP TRIGGER IF EXISTS block_write", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-    bool isActive() const { return m_ok; }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_ok = false;
-};
 
 template <typename T> bool finishes(const QFuture<T>& future)
 {
@@ -252,7 +225,7 @@ private slots:
         QVERIFY(finishes(preferences.load()));
         QVERIFY(finishes(preferences.setThemeMode(QStringLiteral("dark"))));
 
-        WriteBlocker blocker(dir.databasePath(), QStringLiteral("\"taxPercent\":5"));
+        KvWriteBlocker blocker(dir.databasePath(), Preferences::storageKey, QStringLiteral("\"taxPercent\":5"));
         QVERIFY(blocker.isActive());
 
         const QFuture<void> refused = preferences.setTaxPercent(5);

@@ -1,38 +1,13 @@
 #include "app/JsonText.h"
 #include "app/StoreProfile.h"
 #include "store/LocalStore.h"
+#include "support/KvWriteBlocker.h"
 #include "support/TestSupport.h"
 
 #include <QJsonObject>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 namespace {
-
-// Makes the database refuse every write of the store profile, through a second connection.
-class WriteBlocker
-{
-public:
-    explicit WriteBlocker(const QString& databasePath)
-    {
-        sqlite3_open(databasePath.toUtf8().constData(), &m_db);
-        const QString sql = QStringLiteral("CREATE TRIGGER block_write BEFORE INSERT ON kv WHEN NEW.key = '%1' "
-                                           "BEGIN SELECT RAISE(ABORT, 'blocked'); END")
-                                .arg(StoreProfile::storageKey);
-        m_ok = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteBlocker()
-    {
-        sqlite3_exec(m_db, "DROP TRIGGER IF EXISTS block_write", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-    bool isActive() const { return m_ok; }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_ok = false;
-};
 
 bool finishes(const QFuture<void>& future)
 {
@@ -168,7 +143,7 @@ private slots:
         QVERIFY(finishes(profile.load()));
         QVERIFY(finishes(profile.saveStoreName(QStringLiteral("Ancien"))));
 
-        WriteBlocker blocker(dir.databasePath());
+        KvWriteBlocker blocker(dir.databasePath(), StoreProfile::storageKey);
         QVERIFY(blocker.isActive());
 
         // A rename the store refused reaches the caller and leaves the published name alone.

@@ -1,4 +1,5 @@
 #include "shell/kit/CentredScrollPage.h"
+
 #include "shell/kit/VerticalScrollArea.h"
 
 #include <QHBoxLayout>

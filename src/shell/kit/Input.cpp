@@ -1,5 +1,6 @@
 #include "shell/kit/Input.h"
 
+#include "shell/kit/FieldPalette.h"
 #include "shell/kit/TextAlignment.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
@@ -145,14 +146,7 @@ void Input::changeEvent(QEvent* event)
 
 void Input::applyTheme()
 {
-    const Theme::Colors& c = Theme::current().colors();
-    QPalette p = m_edit->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, c.textPrimary);
-    p.setColor(QPalette::PlaceholderText, c.textMuted);
-    p.setColor(QPalette::Highlight, c.primarySolid);
-    p.setColor(QPalette::HighlightedText, c.primaryForeground);
-    m_edit->setPalette(p);
+    applyFieldPalette(m_edit);
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/kit/SearchField.h"
 
 #include "app/Translator.h"
+#include "shell/kit/FieldPalette.h"
 #include "shell/kit/IconButton.h"
 #include "shell/kit/TextAlignment.h"
 #include "shell/theme/Theme.h"
@@ -200,14 +201,7 @@ void SearchField::changeEvent(QEvent* event)
 
 void SearchField::applyTheme()
 {
-    const Theme::Colors& c = Theme::current().colors();
-    QPalette p = m_edit->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, c.textPrimary);
-    p.setColor(QPalette::PlaceholderText, c.textMuted);
-    p.setColor(QPalette::Highlight, c.primarySolid);
-    p.setColor(QPalette::HighlightedText, c.primaryForeground);
-    m_edit->setPalette(p);
+    applyFieldPalette(m_edit);
     update();
 }
 

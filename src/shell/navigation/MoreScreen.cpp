@@ -3,11 +3,11 @@
 #include "app/AppConstants.h"
 #include "shell/AppLogo.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/MoreCard.h"
 #include "shell/navigation/Router.h"
 #include "shell/navigation/ScreenRegistry.h"
 #include "shell/theme/Theme.h"
-#include "shell/kit/VerticalScrollArea.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

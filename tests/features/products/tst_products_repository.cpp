@@ -294,6 +294,52 @@ private slots:
         QVERIFY(f.repository->getProductById(QStringLiteral("p1")).isNull());
     }
 
+    void inPlaceChangesOfOneProductAreSeen_data()
+    {
+        QTest::addColumn<QByteArray>("changed");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("barcodeOwner");
+        QTest::addColumn<QString>("skuOwner");
+        // A sale's rewrite: the stock alone.
+        QTest::newRow("stock") << QByteArray(R"({"name":"Lait","barcode":"111","sku":"L1","stock_quantity":3})")
+                               << u"lait"_qs << u"p1 p2"_qs << u"p1"_qs << u"p1"_qs;
+        QTest::newRow("name") << QByteArray(R"({"name":"Yaourt","barcode":"111","sku":"L1"})") << u"yaourt"_qs
+                              << u"p1"_qs << u"p1"_qs << u"p1"_qs;
+        QTest::newRow("barcode") << QByteArray(R"({"name":"Lait","barcode":"999","sku":"L1"})") << u"lait"_qs
+                                 << u"p1 p2"_qs << QString() << u"p1"_qs;
+        QTest::newRow("sku") << QByteArray(R"({"name":"Lait","barcode":"111","sku":"L9"})") << u"lait"_qs << u"p1 p2"_qs
+                             << u"p1"_qs << QString();
+        QTest::newRow("archived") << QByteArray(R"({"name":"Lait","barcode":"111","sku":"L1","is_active":false})")
+                                  << u"lait"_qs << u"p2"_qs << QString() << QString();
+    }
+
+    // Same size, same order, one product changed in place: lookups follow it.
+    void inPlaceChangesOfOneProductAreSeen()
+    {
+        QFETCH(QByteArray, changed);
+        QFETCH(QString, search);
+        QFETCH(QString, found);
+        QFETCH(QString, barcodeOwner);
+        QFETCH(QString, skuOwner);
+        Fixture f;
+        const QJsonObject other = product("p2", R"({"name":"Lait entier","barcode":"222","sku":"L2"})");
+        QJsonArray records { product("p1", R"({"name":"Lait","barcode":"111","sku":"L1","stock_quantity":5})"), other };
+        f.setProducts(records);
+        QCOMPARE(f.repository->getProductByBarcode(QStringLiteral("111")).toObject().value(QStringLiteral("id")),
+            QJsonValue(QStringLiteral("p1")));
+
+        records.replace(0, product("p1", changed.constData()));
+        f.setProducts(records);
+        QCOMPARE(idsOf(f.repository->searchProducts(search)), found.split(u' '));
+        const auto idOf
+            = [](const QJsonValue& value) { return value.toObject().value(QStringLiteral("id")).toString(); };
+        QCOMPARE(idOf(f.repository->getProductByBarcode(QStringLiteral("111"))), barcodeOwner);
+        QCOMPARE(idOf(f.repository->getProductBySKU(QStringLiteral("L1"))), skuOwner);
+        QCOMPARE(f.repository->getProductById(QStringLiteral("p1")).toObject(), records.at(0).toObject());
+        QCOMPARE(idOf(f.repository->getProductByBarcode(QStringLiteral("222"))), QStringLiteral("p2"));
+    }
+
     void allProductsNewestFirstWithStableTies()
     {
         Fixture f;

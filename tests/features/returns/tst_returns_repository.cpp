@@ -37,8 +37,10 @@ private slots:
         LocalStore store(dir.databasePath());
         // Stored out of time order, as records merged from another till may be.
         store.webSave(WebKeys::returns,
-            { returned(QStringLiteral("r1"), QStringLiteral("s1"), 100), returned(QStringLiteral("r2"), QStringLiteral("s2"), 300),
-                returned(QStringLiteral("r3"), QStringLiteral("s1"), 200), returned(QStringLiteral("r4"), QStringLiteral("s1"), 300) });
+            { returned(QStringLiteral("r1"), QStringLiteral("s1"), 100),
+                returned(QStringLiteral("r2"), QStringLiteral("s2"), 300),
+                returned(QStringLiteral("r3"), QStringLiteral("s1"), 200),
+                returned(QStringLiteral("r4"), QStringLiteral("s1"), 300) });
         ReturnsRepository returns(store);
 
         // Same time: stored order kept.

@@ -10,10 +10,10 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
+#include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/ToastHost.h"
 #include "shell/theme/Theme.h"
-#include "shell/kit/VerticalScrollArea.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -9,8 +9,8 @@
 #include "features/customers/ui/CustomerFormDialog.h"
 #include "features/customers/ui/DebtSettlementDialog.h"
 #include "features/customers/ui/MissingPhoneConfirmation.h"
-#include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/SearchField.h"
@@ -96,8 +96,7 @@ void CustomersScreen::stageForScreenshot(const QString& what)
         return;
     }
     for (CustomerCard* card : cards()) {
-        if (what == QLatin1String("settle")
-            && card->customer().value(QStringLiteral("debt_balance")).toDouble() > 0) {
+        if (what == QLatin1String("settle") && card->customer().value(QStringLiteral("debt_balance")).toDouble() > 0) {
             m_settlement->openFor(card->customer());
             return;
         }

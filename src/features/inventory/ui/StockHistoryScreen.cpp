@@ -7,12 +7,12 @@
 #include "features/inventory/services/InventoryRepository.h"
 #include "features/inventory/ui/StockAlertCard.h"
 #include "features/inventory/ui/StockMovementCard.h"
-#include "features/products/services/ProductNameLookup.h"
 #include "features/pos/ui/ChipButton.h"
+#include "features/products/services/ProductNameLookup.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
-#include "shell/theme/Theme.h"
 #include "shell/kit/VerticalScrollArea.h"
+#include "shell/theme/Theme.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -9,8 +9,8 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
 #include "shell/kit/ThemedLabel.h"
-#include "shell/navigation/ToastHost.h"
 #include "shell/kit/VerticalScrollArea.h"
+#include "shell/navigation/ToastHost.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

@@ -134,7 +134,7 @@ void ProductsRepository::setCostBackfill(CostBackfill hook)
 const ProductsRepository::Index& ProductsRepository::currentIndex()
 {
     const QJsonArray loaded = m_store.webLoad(WebKeys::products);
-    if (m_index && m_index->records == loaded) {
+    if (m_index && indexHoldsFor(loaded)) {
         m_index->records = loaded;
         return *m_index;
     }
@@ -153,6 +153,44 @@ const ProductsRepository::Index& ProductsRepository::currentIndex()
         }
     }
     return *m_index;
+}
+
+// A sale rewrites the collection with a few stocks changed. The products it did not touch
+// share their data with the indexed ones, so comparing them is cheap; only the touched ones
+// are looked at field by field.
+bool ProductsRepository::indexHoldsFor(const QJsonArray& records) const
+{
+    const QJsonArray& indexed = m_index->records;
+    if (records.size() != indexed.size())
+        return false;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QJsonValue now = records.at(i);
+        const QJsonValue before = indexed.at(i);
+        if (now == before)
+            continue;
+        if (!now.isObject() || !before.isObject())
+            return false;
+        const QJsonObject product = now.toObject();
+        // A new photo reference may need converting: that is the full rebuild's work.
+        if (product.value(kImagePath) != before.toObject().value(kImagePath))
+            return false;
+        if (!(entryOf(product) == m_index->entries.at(i)))
+            return false;
+    }
+    return true;
+}
+
+ProductsRepository::Entry ProductsRepository::entryOf(const QJsonObject& product)
+{
+    Entry entry;
+    entry.id = storedText(product.value(kId));
+    entry.lowerName = textFromInput(product.value(kName)).toLower();
+    entry.barcode = storedText(product.value(kBarcode));
+    entry.sku = storedText(product.value(kSku));
+    entry.lowerSku = entry.sku.toLower();
+    entry.createdAt = product.value(kCreatedAt).toDouble(0);
+    entry.active = isActiveProduct(product);
+    return entry;
 }
 
 // A photo still held as a temporary reference to a picked file is read once per run and kept
@@ -185,13 +223,7 @@ QList<qsizetype> ProductsRepository::buildIndex(const QJsonArray& records)
         Entry entry;
         if (value.isObject()) {
             const QJsonObject product = value.toObject();
-            entry.id = storedText(product.value(kId));
-            entry.lowerName = textFromInput(product.value(kName)).toLower();
-            entry.barcode = storedText(product.value(kBarcode));
-            entry.sku = storedText(product.value(kSku));
-            entry.lowerSku = entry.sku.toLower();
-            entry.createdAt = product.value(kCreatedAt).toDouble(0);
-            entry.active = isActiveProduct(product);
+            entry = entryOf(product);
             if (!index->byId.contains(entry.id))
                 index->byId.insert(entry.id, i);
             if (entry.active && !entry.barcode.isEmpty())

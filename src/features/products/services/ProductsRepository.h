@@ -65,6 +65,8 @@ private:
         QString lowerSku;
         double createdAt = 0;
         bool active = false;
+
+        bool operator==(const Entry&) const = default;
     };
 
     // What the till asks on every scan and keystroke, derived once per loaded collection.
@@ -79,6 +81,10 @@ private:
     };
 
     const Index& currentIndex();
+    // True when `records` differ from the indexed ones only in what the index does not hold
+    // (stock, prices, dates): the index then stays, with the new records.
+    bool indexHoldsFor(const QJsonArray& records) const;
+    static Entry entryOf(const QJsonObject& product);
     // Returns the positions of photos still held as temporary references not yet tried.
     QList<qsizetype> buildIndex(const QJsonArray& records);
     QJsonArray convertTemporaryImages(const QJsonArray& records, const QList<qsizetype>& positions);
