@@ -17,7 +17,7 @@ namespace {
 
 const int fadeDuration = 200;
 // The scroll area stays clear of the rounded corners so its bar does not cut them.
-const int cornerClearance = Theme::Radius::lg / 2;
+const int cornerClearance = Theme::Radius::lg;
 
 // The first widget inside `root`, in tab order, that takes the focus from the keyboard.
 QWidget* firstFocusable(QWidget* root)

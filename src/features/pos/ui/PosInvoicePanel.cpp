@@ -1,5 +1,6 @@
 #include "features/pos/ui/PosInvoicePanel.h"
 
+#include "app/CountLabel.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/pos/services/QuantityText.h"
@@ -118,8 +119,8 @@ void PosInvoicePanel::refresh()
 void PosInvoicePanel::retranslate()
 {
     const double count = Cart::instance().getItemCount();
-    m_title->setText(t(QStringLiteral("message250")) + QStringLiteral(" · ") + formatQuantity(count) + QStringLiteral(" ")
-        + t(QStringLiteral("message251")));
+    m_title->setText(t(QStringLiteral("message250")) + QStringLiteral(" · ")
+        + countLabel(formatQuantity(count), t(QStringLiteral("message251"))));
     m_removeLast->setTitle(t(QStringLiteral("pos.removeLast")));
     m_clear->setTitle(t(QStringLiteral("message254")));
     m_empty->setTitle(t(QStringLiteral("pos.emptyCart")));

@@ -1,5 +1,6 @@
 #include "features/pos/ui/PosScreen.h"
 
+#include "app/CountLabel.h"
 #include "app/CurrencyFormat.h"
 #include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
@@ -598,7 +599,7 @@ void PosScreen::applyFilter()
     const QJsonArray shown = filterPosProducts(m_products, m_category.value_or(QString()), text);
     m_grid->setProducts(shown);
     updateCartMarks();
-    m_count->setText(QString::number(shown.size()) + QStringLiteral(" ") + t(QStringLiteral("message271")));
+    m_count->setText(countLabel(QString::number(shown.size()), t(QStringLiteral("message271"))));
     if (m_loading && !m_loadedOnce) {
         m_gridStack->setCurrentWidget(m_loadingState);
     } else if (shown.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "features/products/services/ProductFormRules.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/FlowLayout.h"
+#include "shell/kit/InputBoxLevel.h"
 #include "shell/kit/GlowSwitch.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/ThemedLabel.h"
@@ -127,7 +128,7 @@ PricingEditor::PricingEditor(QWidget* parent)
     auto* offerRow = new QHBoxLayout;
     offerRow->addWidget(m_offerQuantity);
     offerRow->addWidget(m_offerPrice);
-    offerRow->addWidget(m_addOffer, 0, Qt::AlignBottom);
+    offerRow->addLayout(levelWithInputBox(m_addOffer));
     layout->addLayout(offerRow);
 
     layout->addWidget(m_packsTitle);
@@ -147,7 +148,7 @@ PricingEditor::PricingEditor(QWidget* parent)
     layout->addWidget(m_customerChips);
     auto* customerRow = new QHBoxLayout;
     customerRow->addWidget(m_customerPrice, 1);
-    customerRow->addWidget(m_saveCustomerPrice, 0, Qt::AlignBottom);
+    customerRow->addLayout(levelWithInputBox(m_saveCustomerPrice));
     layout->addLayout(customerRow);
 
     for (Input* input : { m_groupQuantity, m_groupCost, m_groupPrice }) {

@@ -21,6 +21,7 @@
 #include "shell/FilePicker.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/InputBoxLevel.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
@@ -163,7 +164,7 @@ ProductForm::ProductForm(ProtectedServices& services, const Preferences& prefere
     layout->addWidget(m_name);
     auto* barcodeRow = new QHBoxLayout;
     barcodeRow->addWidget(m_barcode, 1);
-    barcodeRow->addWidget(m_scan, 0, Qt::AlignBottom);
+    barcodeRow->addLayout(levelWithInputBox(m_scan));
     layout->addLayout(barcodeRow);
     layout->addWidget(m_sku);
     layout->addWidget(m_nextSku);
