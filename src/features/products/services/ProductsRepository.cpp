@@ -134,7 +134,9 @@ void ProductsRepository::setCostBackfill(CostBackfill hook)
 const ProductsRepository::Index& ProductsRepository::currentIndex()
 {
     const QJsonArray loaded = m_store.webLoad(WebKeys::products);
-    if (m_index && indexHoldsFor(loaded)) {
+    // The same array (shared data, no element compared) on every scan and keystroke; a changed
+    // one only after a write.
+    if (m_index && (m_index->records == loaded || indexHoldsFor(loaded))) {
         m_index->records = loaded;
         return *m_index;
     }
