@@ -8,6 +8,7 @@
 #include "features/categories/ui/CategoryNameDialog.h"
 #include "features/categories/ui/CategoryRow.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/CentredColumn.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/VerticalScrollArea.h"
@@ -54,17 +55,7 @@ CategoriesScreen::CategoriesScreen(ProtectedServices& services, QWidget* parent)
     m_stack->addWidget(m_empty);
     m_stack->addWidget(scroll);
 
-    auto* content = new QWidget;
-    content->setMaximumWidth(maxContentWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::md, Theme::Spacing::lg, Theme::Spacing::md);
-    column->setSpacing(Theme::Spacing::md);
-    column->addWidget(m_add);
-    column->addWidget(m_stack, 1);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    placeCentredColumn(this, maxContentWidth, m_add, m_stack);
 
     connect(m_add, &QAbstractButton::clicked, this, [this] { nameDialog()->openForNew(); });
     retranslate();

@@ -9,6 +9,7 @@
 #include "features/inventory/ui/StockMovementCard.h"
 #include "features/pos/ui/ChipButton.h"
 #include "features/products/services/ProductNameLookup.h"
+#include "shell/kit/CentredColumn.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/VerticalScrollArea.h"
@@ -62,6 +63,7 @@ StockHistoryScreen::StockHistoryScreen(ProtectedServices& services, QWidget* par
     m_empty->setObjectName(QStringLiteral("stockHistoryEmpty"));
 
     auto* tabs = new QHBoxLayout;
+    tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(Theme::Spacing::sm);
     const QStringList names { QStringLiteral("stockTabMovements"), QStringLiteral("stockTabLow"),
         QStringLiteral("stockTabOut") };
@@ -87,17 +89,9 @@ StockHistoryScreen::StockHistoryScreen(ProtectedServices& services, QWidget* par
     m_stack->addWidget(m_empty);
     m_stack->addWidget(scroll);
 
-    auto* content = new QWidget;
-    content->setMaximumWidth(maxContentWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::md, Theme::Spacing::lg, Theme::Spacing::md);
-    column->setSpacing(Theme::Spacing::md);
-    column->addLayout(tabs);
-    column->addWidget(m_stack, 1);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    auto* tabRow = new QWidget;
+    tabRow->setLayout(tabs);
+    placeCentredColumn(this, maxContentWidth, tabRow, m_stack);
 
     retranslate();
     rebuild();

@@ -4,6 +4,7 @@
 #include "app/DateFormat.h"
 #include "app/Money.h"
 #include "app/Translator.h"
+#include "features/cash/ui/CashMovementRow.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
@@ -33,19 +34,6 @@ CashDrawerDialog::CashDrawerDialog(QWidget* host)
     });
     connect(this, &Modal::closeRequested, this, &CashDrawerDialog::close);
     hide();
-}
-
-QString CashDrawerDialog::kindText(const QString& kind)
-{
-    if (kind == QLatin1String("sale"))
-        return t(QStringLiteral("cash.kindSale"));
-    if (kind == QLatin1String("expense"))
-        return t(QStringLiteral("cash.kindExpense"));
-    if (kind == QLatin1String("debt"))
-        return t(QStringLiteral("cash.kindDebt"));
-    if (kind == QLatin1String("opening"))
-        return t(QStringLiteral("cash.kindOpening"));
-    return t(QStringLiteral("cash.kindManual"));
 }
 
 void CashDrawerDialog::showMovements(double balance, const QJsonArray& newestFirst, bool cashLogAvailable)
@@ -84,7 +72,8 @@ void CashDrawerDialog::rebuild()
     balance->setText(t(QStringLiteral("cash.balance")) + QStringLiteral(" : ") + formatCurrency(m_balance));
     m_list->addWidget(balance);
     if (m_movements.isEmpty()) {
-        auto* empty = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textMuted, ThemedLabel::Placement::Centre);
+        auto* empty
+            = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textMuted, ThemedLabel::Placement::Centre);
         empty->setText(t(QStringLiteral("cash.empty")));
         m_list->addWidget(empty);
     }
@@ -94,16 +83,18 @@ void CashDrawerDialog::rebuild()
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
-        auto* kind = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start);
-        kind->setText(kindText(movement.value(QStringLiteral("kind")).toString()));
-        auto* when = new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start);
+        auto* kind
+            = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start);
+        kind->setText(CashMovementRow::kindText(movement.value(QStringLiteral("kind")).toString()));
+        auto* when
+            = new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start);
         when->setText(formatDateTime(qint64(movement.value(QStringLiteral("created_at")).toDouble())));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(kind);
         texts->addWidget(when);
-        auto* sum = new ThemedLabel(Theme::TextStyle::Body, amount < 0 ? &Theme::Colors::danger : &Theme::Colors::success,
-            ThemedLabel::Placement::Start);
+        auto* sum = new ThemedLabel(Theme::TextStyle::Body,
+            amount < 0 ? &Theme::Colors::danger : &Theme::Colors::success, ThemedLabel::Placement::Start);
         sum->setText((amount > 0 ? QStringLiteral("+") : QString()) + formatCurrency(amount));
         sum->setWordWrap(false);
         line->addLayout(texts, 1);

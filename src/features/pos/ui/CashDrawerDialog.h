@@ -20,8 +20,6 @@ public:
     void showMovements(double balance, const QJsonArray& newestFirst, bool cashLogAvailable);
     void close();
 
-    static QString kindText(const QString& kind);
-
 signals:
     void cashLogRequested();
 
