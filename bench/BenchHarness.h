@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QHash>
+#include "DatasetWriter.h"
+
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +14,9 @@ class BenchHarness
 public:
     struct Options
     {
-        QStringList sizes = { QStringLiteral("small"), QStringLiteral("medium"), QStringLiteral("large") };
+        QStringList sizes = { QStringLiteral("small"), QStringLiteral("large") };
         QString dataRoot;
         bool regenerate = false;
-        // The size whose sale is taken apart step by step; empty for none.
-        QString breakdownSize = QStringLiteral("medium");
     };
 
     explicit BenchHarness(Options options);
@@ -26,21 +26,12 @@ public:
     static int runChild(const QStringList& arguments);
 
 private:
-    struct SizeResults
-    {
-        QJsonObject dataset;
-        QJsonObject sale;
-        QList<QJsonObject> coldStarts;
-        QJsonObject search;
-        QJsonObject memory;
-        QJsonObject breakdown;
-    };
-
-    QJsonObject ensureDataset(const QString& size);
-    void measure(const QString& size, SizeResults& results);
-    QString datasetDirectory(const QString& size) const;
-    void printReport(double totalSeconds) const;
+    QJsonObject ensureDataset(const QString& size, DatasetLayout layout);
+    QJsonObject measure(const QString& size);
+    QString datasetDirectory(const QString& size, DatasetLayout layout) const;
+    // A fresh copy of a dataset for the runs that write; the cached one never changes.
+    QString scratchCopy(const QString& dataset, const QString& name) const;
 
     Options m_options;
-    QHash<QString, SizeResults> m_results;
+    QMap<QString, QJsonObject> m_results;
 };

@@ -1,27 +1,36 @@
 #pragma once
 
+#include "DatasetWriter.h"
+
 #include <QJsonObject>
 #include <QString>
 
 // The measurements, each meant to run alone in a fresh process so that one does not warm the caches
 // or raise the peak memory of the next. Each answers a JSON report; a wrong answer from the code
-// under measurement throws instead of producing a figure.
+// under measurement throws instead of producing a figure. The runs that write want a copy of the
+// dataset.
 namespace BenchRuns {
 
-QJsonObject generate(const QString& sizeName, const QString& dataDirectory);
-// Cash sales of three lines through the protected service set, once the collections a sale touches
-// are in the store's cache. Writes into the data directory: give it a copy. A failed sale ends the
-// run and is reported with the samples taken before it.
-QJsonObject sale(const QString& dataDirectory, int samples, double budgetMs);
-// Open the store and answer the first getAllProducts, with the database file evicted from the page cache.
+QJsonObject generate(const QString& sizeName, const QString& dataDirectory, DatasetLayout layout);
+// One till's session: open, `searches` searches for `text`, `sales` durable cash sales of three
+// lines, the drawer's balance and the first 100 sales; timings, commits and bytes per sale and
+// the peak memory of the whole, with the disk's floor taken right before and after the sales. Writes.
+QJsonObject tillSession(const QString& dataDirectory, int sales, int searches, const QString& text);
+// Open the store and answer the first getAllProducts, with the files evicted from the page cache.
 QJsonObject coldStart(const QString& dataDirectory);
-// The cold start's parts, one after another in one process: for looking into, not for the table.
-QJsonObject coldStartBreakdown(const QString& dataDirectory);
-QJsonObject search(
-    const QString& dataDirectory, const QString& text, int searchSamples, int lookupSamples, double budgetMs);
-// Peak resident memory after every collection has been read once, as a till has after visiting its screens.
-QJsonObject memory(const QString& dataDirectory);
-// The parts of one sale's write, timed one by one with the store's own calls. Writes: give it a copy.
-QJsonObject saleBreakdown(const QString& dataDirectory);
+QJsonObject search(const QString& dataDirectory, const QString& text, int searchSamples, int lookupSamples);
+// New selling prices for products that carry a photo; checks the photo table stays untouched. Writes.
+QJsonObject productUpdates(const QString& dataDirectory, int samples);
+// Deletes stored sales picked at random across the history. Writes.
+QJsonObject saleDeletes(const QString& dataDirectory, int samples);
+// purgeSalesHistory of every sale, timed, with the peak memory. Writes.
+QJsonObject purge(const QString& dataDirectory);
+// Opens a store written in the legacy layout (evicted from the page cache) up to the first
+// webLoad, which converts it. Writes.
+QJsonObject migration(const QString& dataDirectory);
+
+// For looking into, not for the table: the WAL pages each sale's commit writes, by the b-tree
+// (table or index) they belong to. Checkpoints before every sale. Writes.
+QJsonObject salePages(const QString& dataDirectory, int sales);
 
 } // namespace BenchRuns

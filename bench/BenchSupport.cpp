@@ -1,60 +1,18 @@
 #include "BenchSupport.h"
 
+#include "Stopwatch.h"
+#include "app/DataDirectory.h"
+#include "store/SqliteDatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cmath>
 #include <fcntl.h>
-#include <limits>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
-
-Samples::Samples(QList<double> values)
-    : m_values(std::move(values))
-{
-}
-
-Samples Samples::fromJson(const QJsonArray& values)
-{
-    Samples samples;
-    for (const QJsonValue& value : values)
-        samples.add(value.toDouble());
-    return samples;
-}
-
-QList<double> Samples::sorted() const
-{
-    QList<double> values = m_values;
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
-double Samples::median() const
-{
-    if (m_values.isEmpty())
-        return std::numeric_limits<double>::quiet_NaN();
-    const QList<double> values = sorted();
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
-
-double Samples::p95() const
-{
-    if (m_values.isEmpty())
-        return std::numeric_limits<double>::quiet_NaN();
-    const QList<double> values = sorted();
-    const auto rank = static_cast<qsizetype>(std::ceil(0.95 * double(values.size())));
-    return values.at(std::clamp<qsizetype>(rank - 1, 0, values.size() - 1));
-}
-
-QJsonArray Samples::toJson() const
-{
-    QJsonArray out;
-    for (const double value : m_values)
-        out.append(value);
-    return out;
-}
 
 namespace {
 
@@ -87,6 +45,25 @@ qint64 processIoBytes(const char* field)
     return fieldOf(QStringLiteral("/proc/self/io"), field, false);
 }
 
+qint64 deviceBytesWritten(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    QFile file(QStringLiteral("/sys/dev/block/%1:%2/stat").arg(major(info.st_dev)).arg(minor(info.st_dev)));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // The seventh field counts 512-byte sectors written.
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    return fields.size() > 6 ? fields.at(6).toLongLong() * 512 : 0;
+}
+
+QJsonObject memoryFigures()
+{
+    return { { QStringLiteral("vmHWMKiB"), static_cast<double>(processStatusKiB("VmHWM")) },
+        { QStringLiteral("vmRSSKiB"), static_cast<double>(processStatusKiB("VmRSS")) } };
+}
+
 void evictFromPageCache(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -95,6 +72,27 @@ void evictFromPageCache(const QString& path)
     ::fdatasync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
+}
+
+Samples durableAppendTimes(const QString& directory, int count)
+{
+    const QByteArray path = QFile::encodeName(QDir(directory).filePath(QStringLiteral("disk-floor.tmp")));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create the disk floor file");
+    const QByteArray block(4096, 'x');
+    Samples samples;
+    bool failed = false;
+    for (int i = 0; i < count && !failed; ++i) {
+        Stopwatch clock;
+        failed = ::write(fd, block.constData(), block.size()) != block.size() || ::fdatasync(fd) != 0;
+        samples.add(clock.elapsedMs());
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    if (failed)
+        throw std::runtime_error("write or fdatasync failed on the disk floor file");
+    return samples;
 }
 
 bool copyDirectoryFiles(const QString& from, const QString& to)
@@ -107,6 +105,16 @@ bool copyDirectoryFiles(const QString& from, const QString& to)
         QFile::remove(destination);
         if (!QFile::copy(info.filePath(), destination))
             return false;
+        // Written back now, so the copy's write-back does not share the disk with a measurement; and
+        // out of the page cache, whose large folios from the copy no store would ever have built.
+        const int fd = ::open(QFile::encodeName(destination).constData(), O_RDONLY);
+        if (fd < 0 || ::fdatasync(fd) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
     }
     return true;
 }
@@ -117,6 +125,15 @@ qint64 directorySize(const QString& path)
     for (const QFileInfo& info : QDir(path).entryInfoList(QDir::Files))
         total += info.size();
     return total;
+}
+
+qint64 storedRecordCount(const QString& dataDirectory, const QString& key)
+{
+    SqliteDatabase database(businessDatabasePath(dataDirectory));
+    SqliteDatabase::Query query(database,
+        "SELECT count(*) FROM records WHERE cid = (SELECT cid FROM collections WHERE key = ?1)");
+    query.bind(1, key);
+    return query.next() ? query.integer(0) : 0;
 }
 
 QString cpuModel()

@@ -1,20 +1,16 @@
 #include "DatasetGenerator.h"
 
 #include "app/AppConstants.h"
-#include "app/BusinessContext.h"
-#include "app/DeviceIdentity.h"
+#include "app/Clock.h"
 #include "app/JsonText.h"
 #include "app/Money.h"
 #include "app/Translator.h"
-#include "store/LocalStore.h"
+#include "store/PhotoStore.h"
 #include "store/WebKeys.h"
 #include "sync/OperationsRepository.h"
 
 #include <QBuffer>
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -29,21 +25,6 @@
 namespace {
 
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
-
-DatasetSize scaledDown(const DatasetSize& whole, const QString& name, int divisor)
-{
-    auto part = [divisor](int count) { return std::max(1, count / divisor); };
-    DatasetSize size = whole;
-    size.name = name;
-    size.products = part(whole.products);
-    size.photoProducts = part(whole.photoProducts);
-    size.customers = part(whole.customers);
-    size.sales = part(whole.sales);
-    size.saleLines = std::max(size.sales, whole.saleLines / divisor);
-    size.expenses = part(whole.expenses);
-    size.categories = std::max(5, whole.categories / std::max(1, divisor / 10));
-    return size;
-}
 
 class Random
 {
@@ -236,7 +217,8 @@ double roundPrice(double value)
     return std::max(5.0, std::round(value / 5.0) * 5.0);
 }
 
-QJsonObject productRecord(const Product& product, const QList<QByteArray>& photos, double stock, qint64 updatedAt)
+// image is the product's image_path, or undefined for a product without a photo.
+QJsonObject productRecord(const Product& product, const QJsonValue& image, double stock, qint64 updatedAt)
 {
     QJsonObject record;
     if (!product.barcode.isEmpty())
@@ -244,8 +226,8 @@ QJsonObject productRecord(const Product& product, const QList<QByteArray>& photo
     if (!product.sku.isEmpty())
         record.insert(QStringLiteral("sku"), product.sku);
     record.insert(QStringLiteral("category_id"), product.categoryId);
-    if (product.photo >= 0)
-        record.insert(QStringLiteral("image_path"), QJsonValue(QLatin1String(photos.at(product.photo))));
+    if (!image.isUndefined())
+        record.insert(QStringLiteral("image_path"), image);
     record.insert(QStringLiteral("id"), product.id);
     record.insert(QStringLiteral("name"), product.name);
     record.insert(QStringLiteral("cost_price"), product.cost);
@@ -298,47 +280,9 @@ QJsonObject cashMovement(const QString& kind, const QString& sourceId, qint64 mi
 
 } // namespace
 
-DatasetSize DatasetSize::large()
-{
-    DatasetSize size;
-    size.name = QStringLiteral("large");
-    size.products = 20000;
-    size.photoProducts = 2000;
-    size.customers = 2000;
-    size.sales = 100000;
-    size.saleLines = 300000;
-    size.expenses = 5000;
-    size.categories = 60;
-    return size;
-}
-
-DatasetSize DatasetSize::fraction(const QString& name, int divisor)
-{
-    return scaledDown(large(), name, divisor);
-}
-
-DatasetSize DatasetSize::named(const QString& name)
-{
-    if (name == QLatin1String("large"))
-        return large();
-    if (name == QLatin1String("medium"))
-        return fraction(name, 10);
-    if (name == QLatin1String("small"))
-        return fraction(name, 100);
-    return {};
-}
-
-QJsonObject DatasetSize::toJson() const
-{
-    return { { QStringLiteral("name"), name }, { QStringLiteral("products"), products },
-        { QStringLiteral("photoProducts"), photoProducts }, { QStringLiteral("customers"), customers },
-        { QStringLiteral("sales"), sales }, { QStringLiteral("saleLines"), saleLines },
-        { QStringLiteral("expenses"), expenses }, { QStringLiteral("categories"), categories },
-        { QStringLiteral("photoBytes"), photoBytes } };
-}
-
-DatasetGenerator::DatasetGenerator(DatasetSize size, quint64 seed)
+DatasetGenerator::DatasetGenerator(DatasetSize size, DatasetLayout layout, quint64 seed)
     : m_size(std::move(size))
+    , m_layout(layout)
     , m_seed(seed)
 {
 }
@@ -348,6 +292,8 @@ QJsonObject DatasetGenerator::parameters() const
     QJsonObject out = m_size.toJson();
     out.insert(QStringLiteral("seed"), QString::number(m_seed));
     out.insert(QStringLiteral("generatorVersion"), version);
+    out.insert(QStringLiteral("layout"),
+        m_layout == DatasetLayout::Legacy ? QStringLiteral("legacy") : QStringLiteral("rows"));
     return out;
 }
 
@@ -357,8 +303,10 @@ QJsonObject DatasetGenerator::generate(const QString& dataDirectory)
     timer.start();
     Random random(m_seed);
     const DatasetSize& size = m_size;
-    const qint64 end = QDateTime::currentMSecsSinceEpoch();
+    const bool legacy = m_layout == DatasetLayout::Legacy;
+    const qint64 end = Clock::nowMs();
     const qint64 start = end - 3 * 365 * kDayMs;
+    const QString deviceId = random.uuid();
 
     // Pictures: a few distinct noise images, each product photo one of them with its own comment.
     QList<QByteArray> baseJpegs;
@@ -368,6 +316,20 @@ QJsonObject DatasetGenerator::generate(const QString& dataDirectory)
     photos.reserve(size.photoProducts);
     for (int i = 0; i < size.photoProducts; ++i)
         photos.append(photoUri(baseJpegs.at(i % baseJpegs.size()), i));
+    // Sync operations carry a photo by reference, as the repositories write them now; older
+    // versions put the whole data URI in the payload.
+    QList<QString> photoReferences;
+    if (!legacy) {
+        for (const QByteArray& uri : std::as_const(photos))
+            photoReferences.append(PhotoStore::referenceFor(QString::fromLatin1(uri)));
+    }
+    const auto imageOf = [&](const Product& product, bool inOperation) -> QJsonValue {
+        if (product.photo < 0)
+            return QJsonValue::Undefined;
+        if (inOperation && !legacy)
+            return photoReferences.at(product.photo);
+        return QJsonValue(QLatin1String(photos.at(product.photo)));
+    };
 
     // Categories, products and customers all exist before the first sale.
     QJsonArray categories;
@@ -462,15 +424,9 @@ QJsonObject DatasetGenerator::generate(const QString& dataDirectory)
         product.updatedAt = product.createdAt;
     }
 
-    BusinessContext context(dataDirectory);
-    LocalStore& store = context.store();
-    const QString deviceId = context.deviceIdentity().getDeviceId();
-    QJsonObject textSizes;
-    auto write = [&store, &textSizes](const QString& key, const QJsonArray& records) {
-        const QString text = jsonText(records);
-        textSizes.insert(key, static_cast<double>(text.toUtf8().size()));
-        store.storage().setItem(key, text);
-    };
+    DatasetWriter writer(dataDirectory, m_layout);
+    writer.setDeviceId(deviceId);
+    const auto write = [&writer](const QString& key, const QJsonArray& records) { writer.write(key, records); };
 
     // Stock movements, lines and sync operations follow the sales in time.
     const QString saleNote = t(QStringLiteral("message135"));
@@ -486,7 +442,7 @@ QJsonObject DatasetGenerator::generate(const QString& dataDirectory)
         for (const int i : byCreation) {
             const Product& product = products[i];
             outbox.append(operationRecord(random, deviceId, QStringLiteral("product"), product.id,
-                productRecord(product, photos, product.initialStock, product.createdAt), ++sequence,
+                productRecord(product, imageOf(product, true), product.initialStock, product.createdAt), ++sequence,
                 product.createdAt));
         }
     }
@@ -655,10 +611,10 @@ QJsonObject DatasetGenerator::generate(const QString& dataDirectory)
         [&products](int a, int b) { return products[a].createdAt > products[b].createdAt; });
     QJsonArray productRecords;
     for (const int i : newestFirst)
-        productRecords.append(productRecord(products[i], photos, products[i].stock, products[i].updatedAt));
+        productRecords.append(productRecord(products[i], imageOf(products[i], false), products[i].stock, products[i].updatedAt));
     write(WebKeys::products, productRecords);
 
-    return { { QStringLiteral("parameters"), parameters() }, { QStringLiteral("textBytes"), textSizes },
+    return { { QStringLiteral("parameters"), parameters() },
         { QStringLiteral("cashMovements"), static_cast<int>(ledger.size()) },
         { QStringLiteral("photoJpegBytes"), baseJpegs.isEmpty() ? 0 : static_cast<int>(baseJpegs.first().size()) },
         { QStringLiteral("generatedAt"), end },

@@ -9,10 +9,9 @@ namespace {
 void printUsage()
 {
     std::printf("usage: tillvane-bench [--sizes small,medium,large] [--data-root DIR] [--regenerate]\n"
-                "                      [--breakdown small|medium|large|none]\n"
-                "  Datasets are generated once into DIR (default: <build>/bench-data) and reused while their\n"
-                "  parameters match; --regenerate rebuilds them. --breakdown names the size whose\n"
-                "  sale is also taken apart step by step (default: medium).\n");
+                "  Datasets are generated once into DIR (default: <build>/bench-data), in the current and\n"
+                "  in the legacy layout, and reused while their parameters match; --regenerate rebuilds them.\n"
+                "  Default sizes: small,large.\n");
 }
 
 } // namespace
@@ -33,8 +32,6 @@ int main(int argc, char** argv)
             options.dataRoot = arguments.at(++i);
         } else if (argument == QLatin1String("--regenerate")) {
             options.regenerate = true;
-        } else if (argument == QLatin1String("--breakdown") && i + 1 < arguments.size()) {
-            options.breakdownSize = arguments.at(++i) == QLatin1String("none") ? QString() : arguments.at(i);
         } else {
             printUsage();
             return argument == QLatin1String("--help") ? 0 : 2;

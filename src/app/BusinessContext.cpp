@@ -1,6 +1,7 @@
 #include "app/BusinessContext.h"
 
 #include "app/DataDirectory.h"
+#include "app/DataLock.h"
 #include "app/DeviceIdentity.h"
 #include "features/cash/services/CashLedger.h"
 #include "store/LocalStore.h"
@@ -10,13 +11,16 @@ BusinessContext::BusinessContext(const QString& dataDirectory)
     : m_dataDirectory(dataDirectory)
     , m_store(std::make_unique<LocalStore>(businessDatabasePath(dataDirectory)))
     , m_deviceIdentity(std::make_unique<DeviceIdentity>(m_store->storage()))
-    , m_cashLedger(std::make_unique<CashLedger>(m_store->storage()))
+    , m_cashLedger(std::make_unique<CashLedger>(*m_store))
     , m_operations(std::make_shared<OperationsRepository>(*m_store, *m_deviceIdentity))
 {
-    m_store->setCashSourceSaver(m_cashLedger.get());
+    m_store->setCashSourceObserver(m_cashLedger.get());
+    // The WAL is copied into the file when no operation waits, never inside a sale's commit.
+    m_idleCheckpoint = localDataLock().addIdleTask([store = m_store.get()] { store->checkpointAtIdle(); });
 }
 
 BusinessContext::~BusinessContext()
 {
-    m_store->setCashSourceSaver(nullptr);
+    localDataLock().removeIdleTask(m_idleCheckpoint);
+    m_store->setCashSourceObserver(nullptr);
 }

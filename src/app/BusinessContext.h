@@ -33,4 +33,5 @@ private:
     std::unique_ptr<DeviceIdentity> m_deviceIdentity;
     std::unique_ptr<CashLedger> m_cashLedger;
     std::shared_ptr<OperationsRepository> m_operations;
+    int m_idleCheckpoint = 0;
 };

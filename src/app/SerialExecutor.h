@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 // Runs tasks one after another, in the order given, on one worker thread of its own.
 // A failed task does not stop the next; its failure reaches only its own future.
@@ -25,8 +27,7 @@ public:
     SerialExecutor(const SerialExecutor&) = delete;
     SerialExecutor& operator=(const SerialExecutor&) = delete;
 
-    template<typename F>
-    auto run(F task) -> QFuture<std::invoke_result_t<F>>
+    template <typename F> auto run(F task) -> QFuture<std::invoke_result_t<F>>
     {
         using T = std::invoke_result_t<F>;
         auto promise = std::make_shared<QPromise<T>>();
@@ -52,7 +53,14 @@ public:
     // True on this executor's worker thread.
     bool isCurrentThread() const;
 
+    // Work to do on the worker thread whenever its queue runs empty (a store's checkpoint).
+    int addIdleTask(std::function<void()> task);
+    // Waits for a running idle task to finish, so the task may be destroyed afterwards.
+    void removeIdleTask(int id);
+
 private:
+    void runIdleTasks();
+
     void post(std::function<void()> job);
     void loop();
 
@@ -61,5 +69,8 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
+    std::mutex m_idleMutex;
+    std::vector<std::pair<int, std::function<void()>>> m_idleTasks;
+    int m_nextIdleId = 0;
     std::thread m_thread;
 };

@@ -1,12 +1,16 @@
 #include "store/LocalStore.h"
 
+#include "app/Clock.h"
 #include "app/CodeError.h"
 #include "app/JsonText.h"
-#include "store/CashSourceSaver.h"
+#include "store/BusinessKeys.h"
+#include "store/CashSourceObserver.h"
 #include "store/JsonObjectKeys.h"
+#include "store/RecordFields.h"
 #include "store/RecoveryCopyHost.h"
 #include "store/WebKeys.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -15,16 +19,11 @@ Q_LOGGING_CATEGORY(lcStore, "tillvane.store")
 
 namespace {
 
-QString arrayText(const QJsonArray& records)
-{
-    return jsonText(records);
-}
-
 QJsonArray parseCollection(const QString& key, const std::optional<QString>& text)
 {
     if (!text || text->isEmpty())
         return {};
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         throw CodeError(QStringLiteral("invalid_collection"), key + QStringLiteral(": ") + error.errorString());
@@ -39,20 +38,43 @@ bool isRestorableKey(const QString& key)
         || key == QLatin1String("tillvane_partner_transactions");
 }
 
+// Failures that no retry can cure: the journal's content itself is wrong.
+bool isPermanent(const CodeError& error)
+{
+    const QString& code = error.code();
+    return code != QLatin1String("backup_storage_failed") && code != QLatin1String("backup_storage_blocked");
+}
+
+// WAL pages (4 KiB) worth copying into the file at idle.
+constexpr int kIdleCheckpointPages = 256;
+// A WAL this long means no idle moment came for a long while.
+constexpr int kBusyCheckpointPages = 16384;
+
 } // namespace
 
 LocalStore::LocalStore(const QString& databasePath)
     : m_database(databasePath)
-    , m_storage(m_database)
+    , m_photos(m_database)
+    , m_rows(m_database, m_photos)
+    , m_storage(m_database, m_rows)
 {
+    m_database.setRollbackListener([this] { dropCaches(); });
+    m_storage.setKeyWrittenListener([this](const QString& key) {
+        std::lock_guard lock(m_mutex);
+        m_cache.remove(key);
+        ++m_cacheGeneration;
+    });
 }
 
-LocalStore::~LocalStore() = default;
+LocalStore::~LocalStore()
+{
+    m_database.setRollbackListener({});
+}
 
-void LocalStore::setCashSourceSaver(CashSourceSaver* saver)
+void LocalStore::setCashSourceObserver(CashSourceObserver* observer)
 {
     std::lock_guard lock(m_mutex);
-    m_cashSourceSaver = saver;
+    m_cashObserver = observer;
 }
 
 void LocalStore::setRecoveryCopyHost(RecoveryCopyHost* host)
@@ -67,6 +89,12 @@ bool LocalStore::isReady() const
     return m_ready;
 }
 
+quint64 LocalStore::cacheGeneration() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cacheGeneration;
+}
+
 void LocalStore::ensureReady()
 {
     std::lock_guard lock(m_mutex);
@@ -74,12 +102,35 @@ void LocalStore::ensureReady()
         runReadinessStep();
 }
 
+bool LocalStore::isCashSource(const QString& key) const
+{
+    return m_cashObserver && m_cashObserver->isCashSource(key);
+}
+
+void LocalStore::dropCaches()
+{
+    std::lock_guard lock(m_mutex);
+    m_cache.clear();
+    m_rows.forget();
+    ++m_cacheGeneration;
+}
+
+void LocalStore::noticeOtherWriters()
+{
+    // The command-line tool beside the program writes the same file.
+    if (m_rows.otherWriterCommitted())
+        dropCaches();
+}
+
 void LocalStore::runReadinessStep()
 {
     if (m_recoveryHost)
         m_recoveryHost->recoverWindowsData();
+    noticeOtherWriters();
     applyFullRestoreJournal();
     applyStorageJournal();
+    replayLegacyCashJournal();
+    convertWholeTexts();
     refreshRecoveryCopy();
     m_ready = true;
 }
@@ -89,7 +140,7 @@ void LocalStore::applyFullRestoreJournal()
     const std::optional<QString> text = m_storage.getItem(WebKeys::fullRestoreJournal);
     if (!text)
         return;
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw CodeError(QStringLiteral("invalid_restore_journal"));
@@ -101,45 +152,120 @@ void LocalStore::applyFullRestoreJournal()
         m_storage.setItem(key, value.toString());
     }
     m_storage.removeItem(WebKeys::fullRestoreJournal);
-    m_cache.clear();
+    dropCaches();
+}
+
+void LocalStore::setAside(const QString& journalKey, const QString& reason)
+{
+    // Kept for the developer under a key of its own, out of the store's way.
+    const QString asideKey = journalKey + QStringLiteral("#set-aside-") + QString::number(Clock::nowMs());
+    const std::optional<QString> text = m_storage.getItem(journalKey);
+    m_database.inTransaction([&] {
+        if (text)
+            m_database.kvSet(asideKey, *text);
+        m_storage.removeItem(journalKey);
+    });
+    qCWarning(lcStore).noquote() << QStringLiteral("Set aside %1 as %2:").arg(journalKey, asideKey) << reason;
 }
 
 void LocalStore::applyStorageJournal()
 {
+    // Written by older versions before each batch; a batch is now one transaction.
     const std::optional<QString> text = m_storage.getItem(WebKeys::storageBatchJournal);
     if (!text)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
-    if (!document.isArray())
-        throw CodeError(QStringLiteral("invalid_storage_journal"));
     CollectionBatch entries;
-    QList<QString> texts;
+    bool wellFormed = document.isArray();
     for (const QJsonValue& pair : document.array()) {
         const QJsonArray parts = pair.toArray();
-        if (!pair.isArray() || parts.size() != 2 || !parts.at(0).isString() || !parts.at(1).isArray())
-            throw CodeError(QStringLiteral("invalid_storage_journal"));
-        entries.append({parts.at(0).toString(), parts.at(1).toArray()});
-        texts.append(arrayText(parts.at(1).toArray()));
+        if (!pair.isArray() || parts.size() != 2 || !parts.at(0).isString() || !parts.at(1).isArray()) {
+            wellFormed = false;
+            break;
+        }
+        entries.append({ parts.at(0).toString(), parts.at(1).toArray() });
     }
-    applyBatch(entries, texts);
+    if (!wellFormed) {
+        setAside(WebKeys::storageBatchJournal, QStringLiteral("invalid_storage_journal"));
+        throw CodeError(QStringLiteral("invalid_storage_journal"));
+    }
+    try {
+        m_database.inTransaction([&] {
+            for (const auto& [key, records] : entries)
+                saveInTransaction(key, records);
+            m_storage.removeItem(WebKeys::storageBatchJournal);
+        });
+    } catch (const CodeError& error) {
+        if (!isPermanent(error))
+            throw;
+        setAside(WebKeys::storageBatchJournal, QString::fromUtf8(error.what()));
+    }
+    dropCaches();
 }
 
-void LocalStore::applyBatch(const CollectionBatch& entries, const QList<QString>& texts)
+void LocalStore::replayLegacyCashJournal()
 {
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const auto& [key, records] = entries.at(i);
-        if (!offerToCashLedger(key, records))
-            m_storage.setItem(key, texts.at(i));
+    if (!m_cashObserver || !m_storage.getItem(WebKeys::cashJournal))
+        return;
+    try {
+        m_database.inTransaction([&] {
+            StoreTransaction transaction(*this);
+            const QJsonObject journal
+                = QJsonDocument::fromJson(m_storage.getItem(WebKeys::cashJournal).value_or(QString()).toUtf8())
+                      .object();
+            const QJsonValue key = journal.value(QStringLiteral("key"));
+            const QJsonValue value = journal.value(QStringLiteral("value"));
+            if (key.isString() && value.isString())
+                m_storage.setItem(key.toString(), value.toString());
+            for (const QJsonValue& entry : journal.value(QStringLiteral("entries")).toArray()) {
+                const QJsonObject move = entry.toObject();
+                const QString id = move.value(QStringLiteral("id")).toString();
+                if (move.value(QStringLiteral("amount_minor")).toInteger() == 0
+                    || transaction.find(WebKeys::cashLedger, id))
+                    continue;
+                transaction.insertBack(WebKeys::cashLedger, move);
+            }
+            m_storage.removeItem(WebKeys::cashJournal);
+        });
+    } catch (const CodeError& error) {
+        if (!isPermanent(error))
+            throw;
+        setAside(WebKeys::cashJournal, QString::fromUtf8(error.what()));
     }
-    for (const auto& [key, records] : entries)
-        m_cache.insert(key, records);
-    m_storage.removeItem(WebKeys::storageBatchJournal);
+    dropCaches();
+}
+
+void LocalStore::convertWholeTexts()
+{
+    QStringList keys;
+    for (const auto& [key, tombstone] : m_database.entryKeys()) {
+        if (!tombstone && RecordFields::isRowCollection(key))
+            keys.append(key);
+    }
+    if (keys.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    qCInfo(lcStore).noquote() << QStringLiteral("Converting %1 collections to records").arg(keys.size());
+    m_database.inTransaction([&] {
+        for (const QString& key : std::as_const(keys)) {
+            const SqliteDatabase::Entry entry = m_database.entryGet(key);
+            // A text that is not exactly an array's compact form stays as it is, read as before.
+            const bool converted = m_rows.replaceFromText(key, entry.value);
+            qCInfo(lcStore).noquote() << QStringLiteral("  %1: %2 (%3 ms)")
+                                             .arg(key,
+                                                 converted ? QStringLiteral("%1 records").arg(m_rows.count(key))
+                                                           : QStringLiteral("kept as text"))
+                                             .arg(timer.elapsed());
+        }
+    });
+    dropCaches();
+}
+
+void LocalStore::afterWriteCommitted()
+{
+    m_database.checkpointIfLarger(kBusyCheckpointPages);
     refreshRecoveryCopy();
-}
-
-bool LocalStore::offerToCashLedger(const QString& key, const QJsonArray& records)
-{
-    return m_cashSourceSaver && m_cashSourceSaver->saveCashSource(key, records);
 }
 
 void LocalStore::refreshRecoveryCopy()
@@ -153,72 +279,80 @@ void LocalStore::refreshRecoveryCopy()
     }
 }
 
+QJsonArray LocalStore::loadUncached(const QString& key, QList<qint64>* rowIds)
+{
+    if (RecordFields::isRowCollection(key) && m_rows.hasRows(key))
+        return m_rows.load(key, rowIds);
+    return parseCollection(key, m_storage.getItem(key));
+}
+
 QJsonArray LocalStore::webLoad(const QString& key)
 {
     std::lock_guard lock(m_mutex);
     try {
         ensureReady();
+        if (!m_database.inTransaction())
+            noticeOtherWriters();
         const auto cached = m_cache.constFind(key);
         if (cached != m_cache.constEnd())
-            return cached.value();
-        QJsonArray records = parseCollection(key, m_storage.getItem(key));
-        m_cache.insert(key, records);
-        return records;
+            return cached->records;
+        CachedCollection entry;
+        entry.records = loadUncached(key, &entry.rowIds);
+        if (!RecordFields::isHistoryCollection(key))
+            m_cache.insert(key, entry);
+        return entry.records;
     } catch (const std::exception& error) {
         qCWarning(lcStore).noquote() << QStringLiteral("webLoad failed for %1:").arg(key) << error.what();
         throw;
     }
 }
 
+void LocalStore::saveInTransaction(const QString& key, const QJsonArray& records)
+{
+    if (!RecordFields::isRowCollection(key)) {
+        m_storage.setItem(key, jsonText(records));
+        m_cache.insert(key, CachedCollection { records, {}, {}, false });
+        return;
+    }
+    if (isCashSource(key)) {
+        StoreTransaction transaction(*this);
+        m_cashObserver->sourceReplacing(transaction, key, loadUncached(key, nullptr), records);
+    }
+    const QList<qint64> rowIds = m_rows.replace(key, records);
+    m_cache.remove(key);
+    if (RecordFields::isHistoryCollection(key))
+        return;
+    bool photosMoved = false;
+    if (key == WebKeys::products) {
+        for (const QJsonValue& value : records) {
+            if (value.toObject().value(QStringLiteral("image_path")).toString().startsWith(QLatin1String("data:"))) {
+                photosMoved = true;
+                break;
+            }
+        }
+    }
+    // The cache holds what a load gives back: photos by reference.
+    if (!photosMoved)
+        m_cache.insert(key, CachedCollection { records, rowIds, {}, false });
+}
+
 void LocalStore::webSave(const QString& key, const QJsonArray& records)
 {
-    std::lock_guard lock(m_mutex);
-    ensureReady();
-    if (!offerToCashLedger(key, records))
-        m_storage.setItem(key, arrayText(records));
-    m_cache.insert(key, records);
-    refreshRecoveryCopy();
+    transaction([&](StoreTransaction&) { saveInTransaction(key, records); });
 }
 
 void LocalStore::webSaveBatch(const CollectionBatch& entries)
 {
-    std::lock_guard lock(m_mutex);
-    ensureReady();
-    QList<QString> texts;
-    texts.reserve(entries.size());
-    QString journal = QStringLiteral("[");
-    for (const auto& [key, records] : entries) {
-        texts.append(arrayText(records));
-        if (journal.size() > 1)
-            journal += u',';
-        journal += u'[' + jsonText(key) + u',' + texts.constLast() + u']';
-    }
-    journal += u']';
-    try {
-        m_storage.setItem(WebKeys::storageBatchJournal, journal);
-    } catch (...) {
-        m_cache.clear();
-        throw;
-    }
-    // From here until the journal is gone, a failure leaves the store to be completed from it.
-    m_ready = false;
-    try {
-        applyBatch(entries, texts);
-    } catch (...) {
-        m_cache.clear();
-        throw;
-    }
-    m_ready = true;
+    transaction([&](StoreTransaction&) {
+        for (const auto& [key, records] : entries)
+            saveInTransaction(key, records);
+    });
 }
 
 void LocalStore::webClear(const QString& key)
 {
-    std::lock_guard lock(m_mutex);
-    ensureReady();
-    m_cache.insert(key, QJsonArray());
     try {
-        m_storage.setItem(key, QStringLiteral("[]"));
-        refreshRecoveryCopy();
+        webSave(key, QJsonArray());
     } catch (const std::exception& error) {
         qCWarning(lcStore).noquote() << QStringLiteral("webClear failed for %1:").arg(key) << error.what();
     }
@@ -226,6 +360,77 @@ void LocalStore::webClear(const QString& key)
 
 void LocalStore::invalidateWebCache()
 {
+    dropCaches();
+}
+
+std::optional<QString> LocalStore::photoDataUri(const QString& reference)
+{
     std::lock_guard lock(m_mutex);
-    m_cache.clear();
+    return m_photos.dataUri(reference);
+}
+
+void LocalStore::checkpointAtIdle()
+{
+    m_database.checkpointIfLarger(kIdleCheckpointPages);
+}
+
+qsizetype LocalStore::cachedPosition(CachedCollection& cached, qint64 rowId)
+{
+    if (!cached.positionsValid) {
+        cached.positions.clear();
+        cached.positions.reserve(cached.rowIds.size());
+        for (qsizetype i = 0; i < cached.rowIds.size(); ++i)
+            cached.positions.insert(cached.rowIds.at(i), i);
+        cached.positionsValid = true;
+    }
+    return cached.positions.value(rowId, -1);
+}
+
+void LocalStore::cacheInserted(const QString& key, const StoredRecord& record, bool atFront)
+{
+    const auto found = m_cache.find(key);
+    if (found == m_cache.end())
+        return;
+    if (found->rowIds.size() != found->records.size()) {
+        m_cache.erase(found);
+        return;
+    }
+    if (atFront) {
+        found->records.prepend(record.body);
+        found->rowIds.prepend(record.rowId);
+        found->positionsValid = false;
+    } else {
+        found->records.append(record.body);
+        found->rowIds.append(record.rowId);
+        if (found->positionsValid)
+            found->positions.insert(record.rowId, found->rowIds.size() - 1);
+    }
+}
+
+void LocalStore::cacheUpdated(const QString& key, qint64 rowId, const QJsonObject& record)
+{
+    const auto found = m_cache.find(key);
+    if (found == m_cache.end())
+        return;
+    const qsizetype position = cachedPosition(*found, rowId);
+    if (position < 0 || found->rowIds.size() != found->records.size()) {
+        m_cache.erase(found);
+        return;
+    }
+    found->records.replace(position, record);
+}
+
+void LocalStore::cacheRemoved(const QString& key, qint64 rowId)
+{
+    const auto found = m_cache.find(key);
+    if (found == m_cache.end())
+        return;
+    const qsizetype position = cachedPosition(*found, rowId);
+    if (position < 0 || found->rowIds.size() != found->records.size()) {
+        m_cache.erase(found);
+        return;
+    }
+    found->records.removeAt(position);
+    found->rowIds.removeAt(position);
+    found->positionsValid = false;
 }

@@ -12,31 +12,6 @@ Q_LOGGING_CATEGORY(lcSqlite, "tillvane.store")
 
 namespace {
 
-// A statement is reset and cleared when it goes out of scope, whatever happened.
-class StatementScope
-{
-public:
-    explicit StatementScope(sqlite3_stmt* statement)
-        : m_statement(statement)
-    {
-    }
-    ~StatementScope()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-    sqlite3_stmt* get() const { return m_statement; }
-
-private:
-    sqlite3_stmt* m_statement;
-};
-
-void bindText(sqlite3_stmt* statement, int index, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
 QString columnText(sqlite3_stmt* statement, int column)
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -68,8 +43,11 @@ void SqliteDatabase::closeLocked()
     for (sqlite3_stmt* statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
     m_statements.clear();
-    if (m_db)
+    if (m_db) {
+        // Leave a short WAL behind for the next start.
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         sqlite3_close_v2(m_db);
+    }
     m_db = nullptr;
 }
 
@@ -80,6 +58,24 @@ void SqliteDatabase::fail(int code, const char* what)
     if (isBusy(code))
         throw CodeError(QStringLiteral("backup_storage_blocked"), detail);
     throw CodeError(QStringLiteral("backup_storage_failed"), detail);
+}
+
+int SqliteDatabase::commitHook(void* self)
+{
+    auto* database = static_cast<SqliteDatabase*>(self);
+    if (database->m_commitProbe)
+        database->m_commitProbe(true);
+    return 0;
+}
+
+// Called once per commit that wrote to the WAL, so a read that only began and committed does
+// not count.
+int SqliteDatabase::walHook(void* self, sqlite3*, const char*, int pages)
+{
+    auto* database = static_cast<SqliteDatabase*>(self);
+    database->m_walPages = pages;
+    ++database->m_commitCount;
+    return SQLITE_OK;
 }
 
 sqlite3* SqliteDatabase::connection()
@@ -103,10 +99,26 @@ sqlite3* SqliteDatabase::connection()
         execute("PRAGMA synchronous=FULL");
         execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
         execute("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, value TEXT)");
+        // A key listed here keeps its records as rows; its entries row, if any, is stale.
+        execute("CREATE TABLE IF NOT EXISTS collections(cid INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE)");
+        // pos orders a collection; rid, ref, ref2, at and num hold the fields its look-ups need.
+        execute("CREATE TABLE IF NOT EXISTS records(cid INTEGER NOT NULL, pos INTEGER NOT NULL, rid TEXT, ref TEXT, "
+                "ref2 TEXT, at REAL, num INTEGER, body TEXT NOT NULL)");
+        execute("CREATE UNIQUE INDEX IF NOT EXISTS records_pos ON records(cid, pos)");
+        execute("CREATE INDEX IF NOT EXISTS records_rid ON records(cid, rid) WHERE rid IS NOT NULL");
+        execute("CREATE INDEX IF NOT EXISTS records_ref ON records(cid, ref) WHERE ref IS NOT NULL");
+        execute("CREATE INDEX IF NOT EXISTS records_ref2 ON records(cid, ref2) WHERE ref2 IS NOT NULL");
+        // num rides along so that sums over time ranges read the index alone.
+        execute("DROP INDEX IF EXISTS records_at");
+        execute("CREATE INDEX IF NOT EXISTS records_time ON records(cid, at, num) WHERE at IS NOT NULL");
+        execute("CREATE TABLE IF NOT EXISTS photos(hash TEXT PRIMARY KEY, uri TEXT NOT NULL)");
     } catch (...) {
         closeLocked();
         throw;
     }
+    sqlite3_commit_hook(m_db, &SqliteDatabase::commitHook, this);
+    // Our own hook replaces the automatic checkpoint: checkpoints run at idle.
+    sqlite3_wal_hook(m_db, &SqliteDatabase::walHook, this);
     return m_db;
 }
 
@@ -135,94 +147,229 @@ sqlite3_stmt* SqliteDatabase::statement(const char* sql)
     return prepared;
 }
 
-std::optional<QString> SqliteDatabase::kvGet(const QString& key)
+void SqliteDatabase::beginTransaction()
+{
+    connection();
+    if (m_transactionDepth++ > 0)
+        return;
+    try {
+        execute("BEGIN IMMEDIATE");
+    } catch (...) {
+        m_transactionDepth = 0;
+        throw;
+    }
+}
+
+void SqliteDatabase::commitTransaction()
+{
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        return;
+    }
+    execute("COMMIT");
+    m_transactionDepth = 0;
+    if (m_commitProbe)
+        m_commitProbe(false);
+}
+
+void SqliteDatabase::rollbackTransaction()
+{
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        return;
+    }
+    m_transactionDepth = 0;
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_rollbackListener)
+        m_rollbackListener();
+}
+
+void SqliteDatabase::setRollbackListener(std::function<void()> listener)
 {
     std::lock_guard lock(m_mutex);
-    StatementScope scope(statement("SELECT value FROM kv WHERE key = ?1"));
-    bindText(scope.get(), 1, key);
-    const int rc = sqlite3_step(scope.get());
+    m_rollbackListener = std::move(listener);
+}
+
+void SqliteDatabase::setCommitProbe(CommitProbe probe)
+{
+    std::lock_guard lock(m_mutex);
+    m_commitProbe = std::move(probe);
+}
+
+qint64 SqliteDatabase::totalChanges()
+{
+    std::lock_guard lock(m_mutex);
+    return sqlite3_total_changes64(connection());
+}
+
+qint64 SqliteDatabase::dataVersion()
+{
+    Query query(*this, "PRAGMA data_version");
+    return query.next() ? query.integer(0) : 0;
+}
+
+void SqliteDatabase::checkpointIfLarger(int minPages)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db || m_transactionDepth > 0 || m_walPages < minPages)
+        return;
+    int logged = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (rc == SQLITE_OK && copied == logged)
+        m_walPages = 0;
+}
+
+SqliteDatabase::Query::Query(SqliteDatabase& database, const char* sql)
+    : m_lock(database.m_mutex)
+    , m_database(database)
+    , m_statement(database.statement(sql))
+    , m_sql(sql)
+{
+}
+
+SqliteDatabase::Query::~Query()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+SqliteDatabase::Query& SqliteDatabase::Query::bind(int index, const QString& text)
+{
+    return bind(index, text.toUtf8());
+}
+
+SqliteDatabase::Query& SqliteDatabase::Query::bind(int index, const QByteArray& utf8Text)
+{
+    sqlite3_bind_text(m_statement, index, utf8Text.constData(), static_cast<int>(utf8Text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+SqliteDatabase::Query& SqliteDatabase::Query::bind(int index, qint64 number)
+{
+    sqlite3_bind_int64(m_statement, index, number);
+    return *this;
+}
+
+SqliteDatabase::Query& SqliteDatabase::Query::bindDouble(int index, double number)
+{
+    sqlite3_bind_double(m_statement, index, number);
+    return *this;
+}
+
+SqliteDatabase::Query& SqliteDatabase::Query::bindNull(int index)
+{
+    sqlite3_bind_null(m_statement, index);
+    return *this;
+}
+
+bool SqliteDatabase::Query::next()
+{
+    const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
-        return columnText(scope.get(), 0);
+        return true;
     if (rc != SQLITE_DONE)
-        fail(rc, "kv get");
+        m_database.fail(rc, m_sql);
+    return false;
+}
+
+void SqliteDatabase::Query::run()
+{
+    while (next()) { }
+}
+
+QString SqliteDatabase::Query::text(int column) const
+{
+    return columnText(m_statement, column);
+}
+
+QByteArray SqliteDatabase::Query::utf8(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
+
+qint64 SqliteDatabase::Query::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteDatabase::Query::number(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+bool SqliteDatabase::Query::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::optional<QString> SqliteDatabase::kvGet(const QString& key)
+{
+    Query query(*this, "SELECT value FROM kv WHERE key = ?1");
+    query.bind(1, key);
+    if (query.next())
+        return query.text(0);
     return std::nullopt;
 }
 
 void SqliteDatabase::kvSet(const QString& key, const QString& value)
 {
-    std::lock_guard lock(m_mutex);
-    StatementScope scope(statement("INSERT INTO kv(key, value) VALUES(?1, ?2) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
-    bindText(scope.get(), 1, key);
-    bindText(scope.get(), 2, value);
-    const int rc = sqlite3_step(scope.get());
-    if (rc != SQLITE_DONE)
-        fail(rc, "kv set");
+    Query(*this, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .bind(1, key)
+        .bind(2, value)
+        .run();
 }
 
 void SqliteDatabase::kvRemove(const QString& key)
 {
-    std::lock_guard lock(m_mutex);
-    StatementScope scope(statement("DELETE FROM kv WHERE key = ?1"));
-    bindText(scope.get(), 1, key);
-    const int rc = sqlite3_step(scope.get());
-    if (rc != SQLITE_DONE)
-        fail(rc, "kv remove");
+    Query(*this, "DELETE FROM kv WHERE key = ?1").bind(1, key).run();
 }
 
 QStringList SqliteDatabase::kvKeys()
 {
-    std::lock_guard lock(m_mutex);
-    StatementScope scope(statement("SELECT key FROM kv"));
+    Query query(*this, "SELECT key FROM kv");
     QStringList keys;
-    int rc;
-    while ((rc = sqlite3_step(scope.get())) == SQLITE_ROW)
-        keys.append(columnText(scope.get(), 0));
-    if (rc != SQLITE_DONE)
-        fail(rc, "kv keys");
+    while (query.next())
+        keys.append(query.text(0));
     return keys;
 }
 
 SqliteDatabase::Entry SqliteDatabase::entryGet(const QString& key)
 {
-    std::lock_guard lock(m_mutex);
-    StatementScope scope(statement("SELECT value FROM entries WHERE key = ?1"));
-    bindText(scope.get(), 1, key);
-    const int rc = sqlite3_step(scope.get());
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(scope.get(), 0) == SQLITE_NULL)
-            return {EntryState::Tombstone, {}};
-        return {EntryState::Value, columnText(scope.get(), 0)};
-    }
-    if (rc != SQLITE_DONE)
-        fail(rc, "entries get");
-    return {};
+    Query query(*this, "SELECT value FROM entries WHERE key = ?1");
+    query.bind(1, key);
+    if (!query.next())
+        return {};
+    if (query.isNull(0))
+        return { EntryState::Tombstone, {} };
+    return { EntryState::Value, query.text(0) };
 }
 
 void SqliteDatabase::entryPut(const QString& key, const std::optional<QString>& value)
 {
-    std::lock_guard lock(m_mutex);
-    StatementScope scope(statement("INSERT INTO entries(key, value) VALUES(?1, ?2) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
-    bindText(scope.get(), 1, key);
+    Query query(*this,
+        "INSERT INTO entries(key, value) VALUES(?1, ?2) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    query.bind(1, key);
     if (value)
-        bindText(scope.get(), 2, *value);
+        query.bind(2, *value);
     else
-        sqlite3_bind_null(scope.get(), 2);
-    const int rc = sqlite3_step(scope.get());
-    if (rc != SQLITE_DONE)
-        fail(rc, "entries put");
+        query.bindNull(2);
+    query.run();
+}
+
+void SqliteDatabase::entryDelete(const QString& key)
+{
+    Query(*this, "DELETE FROM entries WHERE key = ?1").bind(1, key).run();
 }
 
 QList<QPair<QString, bool>> SqliteDatabase::entryKeys()
 {
-    std::lock_guard lock(m_mutex);
-    StatementScope scope(statement("SELECT key, value IS NULL FROM entries"));
+    Query query(*this, "SELECT key, value IS NULL FROM entries");
     QList<QPair<QString, bool>> keys;
-    int rc;
-    while ((rc = sqlite3_step(scope.get())) == SQLITE_ROW)
-        keys.append({columnText(scope.get(), 0), sqlite3_column_int(scope.get(), 1) != 0});
-    if (rc != SQLITE_DONE)
-        fail(rc, "entries keys");
+    while (query.next())
+        keys.append({ query.text(0), query.integer(1) != 0 });
     return keys;
 }

@@ -62,10 +62,21 @@ qint64 OperationsRepository::greatestSequence(const QJsonArray& outbox)
 
 qint64 OperationsRepository::nextSequence()
 {
-    return greatestSequence(m_store.webLoad(WebKeys::outboxOperations)) + 1;
+    return m_store.transaction([this](StoreTransaction& transaction) { return nextSequence(transaction); });
+}
+
+qint64 OperationsRepository::nextSequence(StoreTransaction& transaction)
+{
+    const std::optional<double> greatest = transaction.maxTime(WebKeys::outboxOperations);
+    return (greatest && *greatest > 0 ? static_cast<qint64>(*greatest) : 0) + 1;
 }
 
 QJsonObject OperationsRepository::prepare(const OperationInput& input)
+{
+    return m_store.transaction([&](StoreTransaction& transaction) { return prepare(transaction, input); });
+}
+
+QJsonObject OperationsRepository::prepare(StoreTransaction& transaction, const OperationInput& input)
 {
     const QString payloadText = jsonText(input.payload);
     QJsonObject record;
@@ -77,7 +88,7 @@ QJsonObject OperationsRepository::prepare(const OperationInput& input)
     record.insert(QStringLiteral("entity_id"), input.entityId);
     record.insert(QStringLiteral("operation_type"), input.operationType);
     record.insert(QStringLiteral("base_revision"), input.baseRevision);
-    record.insert(QStringLiteral("device_sequence"), nextSequence());
+    record.insert(QStringLiteral("device_sequence"), nextSequence(transaction));
     record.insert(QStringLiteral("payload_hash"), hashPayload(payloadText));
     record.insert(QStringLiteral("payload"), payloadText);
     record.insert(QStringLiteral("status"), QStringLiteral("pending"));
@@ -87,70 +98,64 @@ QJsonObject OperationsRepository::prepare(const OperationInput& input)
 
 QString OperationsRepository::enqueue(const OperationInput& input)
 {
-    const QJsonObject record = prepare(input);
-    QJsonArray outbox = m_store.webLoad(WebKeys::outboxOperations);
-    outbox.append(record);
-    m_store.webSave(WebKeys::outboxOperations, outbox);
+    return m_store.transaction([&](StoreTransaction& transaction) { return enqueue(transaction, input); });
+}
+
+QString OperationsRepository::enqueue(StoreTransaction& transaction, const OperationInput& input)
+{
+    const QJsonObject record = prepare(transaction, input);
+    transaction.insertBack(WebKeys::outboxOperations, record);
     return record.value(QStringLiteral("operation_id")).toString();
 }
 
 QJsonArray OperationsRepository::listPending()
 {
-    const QJsonArray outbox = m_store.webLoad(WebKeys::outboxOperations);
-    QList<QJsonObject> pending;
-    for (const QJsonValue& value : outbox) {
-        const QJsonObject record = value.toObject();
-        if (record.value(QStringLiteral("status")).toString() == QLatin1String("pending"))
-            pending.append(record);
-    }
-    std::stable_sort(pending.begin(), pending.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        return a.value(QStringLiteral("device_sequence")).toDouble() < b.value(QStringLiteral("device_sequence")).toDouble();
+    QList<StoredRecord> pending = m_store.transaction([](StoreTransaction& transaction) {
+        return transaction.where(WebKeys::outboxOperations, QStringLiteral("status"), QStringLiteral("pending"));
+    });
+    std::stable_sort(pending.begin(), pending.end(), [](const StoredRecord& a, const StoredRecord& b) {
+        return a.body.value(QStringLiteral("device_sequence")).toDouble()
+            < b.body.value(QStringLiteral("device_sequence")).toDouble();
     });
     QJsonArray result;
-    for (const QJsonObject& record : pending)
-        result.append(record);
+    for (const StoredRecord& record : std::as_const(pending))
+        result.append(record.body);
     return result;
 }
 
 QJsonValue OperationsRepository::getOperation(const QString& operationId)
 {
-    for (const QJsonValue& value : m_store.webLoad(WebKeys::outboxOperations)) {
-        if (value.toObject().value(QStringLiteral("operation_id")).toString() == operationId)
-            return value;
-    }
-    return QJsonValue::Null;
+    const std::optional<StoredRecord> record = m_store.transaction(
+        [&](StoreTransaction& transaction) { return transaction.find(WebKeys::outboxOperations, operationId); });
+    return record ? QJsonValue(record->body) : QJsonValue(QJsonValue::Null);
 }
 
 void OperationsRepository::markDelivered(const QString& operationId)
 {
-    QJsonArray outbox = m_store.webLoad(WebKeys::outboxOperations);
-    for (qsizetype i = 0; i < outbox.size(); ++i) {
-        QJsonObject record = outbox.at(i).toObject();
-        if (record.value(QStringLiteral("operation_id")).toString() != operationId)
-            continue;
+    m_store.transaction([&](StoreTransaction& transaction) {
+        const std::optional<StoredRecord> stored = transaction.find(WebKeys::outboxOperations, operationId);
+        if (!stored)
+            return;
+        QJsonObject record = stored->body;
         record.insert(QStringLiteral("status"), QStringLiteral("delivered"));
-        outbox.replace(i, record);
-        m_store.webSave(WebKeys::outboxOperations, outbox);
-        return;
-    }
+        transaction.update(WebKeys::outboxOperations, *stored, record);
+    });
 }
 
 bool OperationsRepository::recordInboxReceipt(const QString& operationId, const QJsonValue& sourceDeviceId)
 {
-    QJsonArray receipts = m_store.webLoad(WebKeys::inboxReceipts);
-    for (const QJsonValue& value : receipts) {
-        if (value.toObject().value(QStringLiteral("operation_id")).toString() == operationId)
+    return m_store.transaction([&](StoreTransaction& transaction) {
+        if (transaction.find(WebKeys::inboxReceipts, operationId))
             return false;
-    }
-    QJsonObject receipt;
-    receipt.insert(QStringLiteral("operation_id"), operationId);
-    receipt.insert(QStringLiteral("source_device_id"),
-        sourceDeviceId.isUndefined() ? QJsonValue(QJsonValue::Null) : sourceDeviceId);
-    receipt.insert(QStringLiteral("applied"), 0);
-    receipt.insert(QStringLiteral("received_at"), Clock::nowMs());
-    receipts.append(receipt);
-    m_store.webSave(WebKeys::inboxReceipts, receipts);
-    return true;
+        QJsonObject receipt;
+        receipt.insert(QStringLiteral("operation_id"), operationId);
+        receipt.insert(QStringLiteral("source_device_id"),
+            sourceDeviceId.isUndefined() ? QJsonValue(QJsonValue::Null) : sourceDeviceId);
+        receipt.insert(QStringLiteral("applied"), 0);
+        receipt.insert(QStringLiteral("received_at"), Clock::nowMs());
+        transaction.insertBack(WebKeys::inboxReceipts, receipt);
+        return true;
+    });
 }
 
 QJsonArray OperationsRepository::listInboxReceipts()

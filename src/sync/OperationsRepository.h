@@ -9,6 +9,7 @@
 
 class LocalStore;
 class DeviceIdentity;
+class StoreTransaction;
 
 struct OperationInput
 {
@@ -32,8 +33,12 @@ public:
     OperationsRepository(LocalStore& store, DeviceIdentity& deviceIdentity);
 
     QJsonObject prepare(const OperationInput& input);
+    QJsonObject prepare(StoreTransaction& transaction, const OperationInput& input);
     QString enqueue(const OperationInput& input);
+    // Inside the caller's transaction: the operation commits with the change it describes.
+    QString enqueue(StoreTransaction& transaction, const OperationInput& input);
     qint64 nextSequence();
+    qint64 nextSequence(StoreTransaction& transaction);
     QJsonArray listPending();
     QJsonValue getOperation(const QString& operationId);
     void markDelivered(const QString& operationId);

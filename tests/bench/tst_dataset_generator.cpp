@@ -1,5 +1,9 @@
 #include "DatasetGenerator.h"
 #include "app/BusinessContext.h"
+#include "app/Clock.h"
+#include "app/DataDirectory.h"
+#include "app/DeviceIdentity.h"
+#include "app/JsonText.h"
 #include "app/ProtectedServices.h"
 #include "features/cash/services/CashLedger.h"
 #include "features/cash/services/CashRepository.h"
@@ -7,6 +11,8 @@
 #include "features/products/services/ProductsRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "store/LocalStore.h"
+#include "store/PhotoStore.h"
+#include "store/SqliteDatabase.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "sync/OperationsRepository.h"
@@ -73,6 +79,31 @@ bool newestFirst(const QJsonArray& records)
     return true;
 }
 
+const QStringList kCollections { WebKeys::products, WebKeys::categories, WebKeys::customers, WebKeys::sales,
+    WebKeys::saleItems, WebKeys::inventoryLogs, WebKeys::outboxOperations, WebKeys::expenses, WebKeys::cashLedger };
+
+// One number from the file itself, read without the store's readiness step.
+qint64 rawCount(const QString& dataDirectory, const char* sql)
+{
+    SqliteDatabase database(businessDatabasePath(dataDirectory));
+    SqliteDatabase::Query query(database, sql);
+    return query.next() ? query.integer(0) : -1;
+}
+
+// Older versions put a product's whole photo in its sync operation; now it goes by reference.
+QJsonObject withPhotoByReference(QJsonObject operation)
+{
+    QJsonObject payload = parseJsonText(operation.value(QStringLiteral("payload")).toString()).toObject();
+    const QString image = payload.value(QStringLiteral("image_path")).toString();
+    if (!image.startsWith(QLatin1String("data:")))
+        return operation;
+    payload.insert(QStringLiteral("image_path"), PhotoStore::referenceFor(image));
+    const QString text = jsonText(payload);
+    operation.insert(QStringLiteral("payload"), text);
+    operation.insert(QStringLiteral("payload_hash"), OperationsRepository::hashPayload(text));
+    return operation;
+}
+
 } // namespace
 
 class TestDatasetGenerator : public QObject
@@ -106,8 +137,10 @@ private slots:
             if (image.isEmpty())
                 continue;
             ++photos;
-            QVERIFY(image.startsWith(QLatin1String("data:image/jpeg;base64,")));
-            const QByteArray jpeg = QByteArray::fromBase64(image.mid(image.indexOf(u',') + 1).toLatin1());
+            QVERIFY2(PhotoStore::isReference(image), qPrintable(image.left(40)));
+            const QString uri = store.photoDataUri(image).value_or(QString());
+            QVERIFY(uri.startsWith(QLatin1String("data:image/jpeg;base64,")));
+            const QByteArray jpeg = QByteArray::fromBase64(uri.mid(uri.indexOf(u',') + 1).toLatin1());
             QVERIFY2(std::abs(jpeg.size() - 100 * 1024) < 10 * 1024, qPrintable(QString::number(jpeg.size())));
             QVERIFY(!QImage::fromData(jpeg, "JPEG").isNull());
         }
@@ -197,6 +230,11 @@ private slots:
 
         const QJsonObject stored
             = awaitResult(services.call([id](ServiceSet& s) { return s.sales->getSaleById(id); })).toObject();
+        // Records appended in newest-first order leave room in front for the repositories' inserts.
+        const QJsonArray newest = awaitResult(services.call([](ServiceSet& s) { return s.sales->getAllSales(1); }));
+        QCOMPARE(newest.size(), 1);
+        QCOMPARE(newest.first().toObject().value(QStringLiteral("id")).toString(), id);
+        QCOMPARE(context.store().webLoad(WebKeys::sales).first().toObject().value(QStringLiteral("id")).toString(), id);
         QCOMPARE(stored.value(QStringLiteral("net_amount")).toDouble(),
             2 * product.value(QStringLiteral("selling_price")).toDouble());
         QCOMPARE(awaitResult(services.call([](ServiceSet& s) { return s.cash->getBalance(); })),
@@ -296,6 +334,50 @@ private slots:
             QCOMPARE(match.captured(2), movement.value(QStringLiteral("source_id")).toString());
             QCOMPARE(match.captured(3).toLongLong(), movement.value(QStringLiteral("amount_minor")).toInteger());
         }
+    }
+
+    // Rows and one photo table: no collection is left as a whole text.
+    void rowsLayoutStoresRecordsAndPhotosOnce()
+    {
+        QCOMPARE(rawCount(m_dir.path(), "SELECT count(*) FROM entries WHERE value IS NOT NULL"), 0);
+        QCOMPARE(rawCount(m_dir.path(), "SELECT count(*) FROM collections"), kCollections.size());
+        QCOMPARE(rawCount(m_dir.path(), "SELECT count(*) FROM photos"), 3);
+        QCOMPARE(rawCount(m_dir.path(), "SELECT count(*) FROM records WHERE instr(body, 'data:image') > 0"), 0);
+    }
+
+    // The legacy layout holds the same shop as whole texts; opening it converts it to what the
+    // rows layout holds, operations aside, which keep their photos inline as older versions wrote them.
+    void legacyLayoutHoldsTheSameShop()
+    {
+        Clock::setFixed(1718000000000);
+        TestDataDir rowsDir;
+        TestDataDir legacyDir;
+        DatasetGenerator(tinyShop(), DatasetLayout::Rows).generate(rowsDir.path());
+        DatasetGenerator(tinyShop(), DatasetLayout::Legacy).generate(legacyDir.path());
+        Clock::reset();
+
+        QCOMPARE(rawCount(legacyDir.path(), "SELECT count(*) FROM records"), 0);
+        QCOMPARE(rawCount(legacyDir.path(), "SELECT count(*) FROM photos"), 0);
+        QCOMPARE(rawCount(legacyDir.path(), "SELECT count(*) FROM entries WHERE value LIKE '[%'"), kCollections.size());
+        QCOMPARE(rawCount(legacyDir.path(),
+                     "SELECT count(*) FROM entries WHERE key = '@tillvane:outbox_operations:v1' "
+                     "AND instr(value, 'data:image/jpeg;base64,') > 0"),
+            1);
+
+        BusinessContext rows(rowsDir.path());
+        BusinessContext legacy(legacyDir.path());
+        QCOMPARE(legacy.deviceIdentity().getDeviceId(), rows.deviceIdentity().getDeviceId());
+        for (const QString& key : kCollections) {
+            QJsonArray converted = legacy.store().webLoad(key);
+            if (key == WebKeys::outboxOperations) {
+                for (qsizetype i = 0; i < converted.size(); ++i)
+                    converted.replace(i, withPhotoByReference(converted.at(i).toObject()));
+            }
+            const QJsonArray expected = rows.store().webLoad(key);
+            QVERIFY2(!expected.isEmpty(), qPrintable(key));
+            QVERIFY2(converted == expected, qPrintable(key));
+        }
+        QCOMPARE(rawCount(legacyDir.path(), "SELECT count(*) FROM photos"), 3);
     }
 };
 

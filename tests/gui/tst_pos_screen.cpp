@@ -14,6 +14,7 @@
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/products/services/ProductsRepository.h"
+#include "features/products/ui/ProductPhotoCache.h"
 #include "features/sales/services/ActiveSaleSession.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/MainFrame.h"
@@ -22,10 +23,13 @@
 #include "shell/kit/Modal.h"
 #include "shell/kit/SearchField.h"
 #include "shell/navigation/DialogHost.h"
+#include "store/PhotoStore.h"
 #include "support/ui/ScreenTestEnvironment.h"
 
 #include <QJsonDocument>
 #include <QApplication>
+#include <QBuffer>
+#include <QScreen>
 #include <QDir>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -33,9 +37,38 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+// A photo of one colour, as a picked photo is kept (PNG keeps the colour exact).
+QString solidPhoto(const QColor& colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The colour the window last painted at `point` of `widget`: read back from the window, so a
+// widget that was not repainted still shows what it showed before.
+QColor paintedAt(QWidget* widget, const QPoint& point)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, point);
+    const QImage shot = window->screen()->grabWindow(window->winId(), at.x(), at.y(), 1, 1).toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return a.isValid() && std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8
+        && std::abs(a.blue() - b.blue()) < 8;
+}
 
 QString rules(const QJsonObject& document)
 {
@@ -146,6 +179,7 @@ private slots:
     {
         DialogHost::clearNextAnswer();
         Cart::instance().clearCart();
+        ProductPhotoCache::instance().reset();
     }
 
     void gridShowsTheCatalogueAndTilesAdd()
@@ -157,6 +191,56 @@ private slots:
         QTest::mouseClick(tile, Qt::LeftButton);
         // Whatever it was, it is in the cart now or asked for its quantity.
         QVERIFY(!Cart::instance().state().items.isEmpty() || till.screen->quantityDialog()->isVisible());
+    }
+
+    // Stored photos come through the service set after the first paint, once per photo however many
+    // tiles and sizes show it; a photo still inline in an older record shows the same way.
+    void tilesShowStoredAndInlinePhotos()
+    {
+        Till till;
+        ProductPhotoCache& photos = ProductPhotoCache::instance();
+        photos.setServices(&till.env->services(), &till.env->frame());
+        const QString red = solidPhoto(Qt::red);
+        till.create(QStringLiteral("olives"), { { QStringLiteral("name"), QStringLiteral("Olives vertes") },
+                                                  { QStringLiteral("selling_price"), 200 },
+                                                  { QStringLiteral("image_path"), red } });
+        till.create(QStringLiteral("twin"), { { QStringLiteral("name"), QStringLiteral("Olives noires") },
+                                                { QStringLiteral("selling_price"), 220 },
+                                                { QStringLiteral("image_path"), red } });
+        QSignalSpy loaded(till.screen.get(), &PosScreen::loaded);
+        till.screen->reload();
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(PhotoStore::isReference(till.product(QStringLiteral("olives")).value(QStringLiteral("image_path")).toString()));
+
+        const auto tileOf = [&](const QString& key) -> PosProductTile* {
+            for (int i = 0; i < till.screen->grid()->products().size(); ++i) {
+                PosProductTile* tile = till.screen->grid()->tile(i);
+                if (tile && tile->product().value(QStringLiteral("id")).toString() == till.ids.value(key))
+                    return tile;
+            }
+            return nullptr;
+        };
+        const auto photoCentre = [](PosProductTile* tile) { return QPoint(tile->width() / 2, tile->height() / 4); };
+        PosProductTile* olives = tileOf(QStringLiteral("olives"));
+        PosProductTile* twin = tileOf(QStringLiteral("twin"));
+        PosProductTile* bread = tileOf(QStringLiteral("bread"));
+        QVERIFY(olives && twin && bread);
+        QTRY_VERIFY(near(paintedAt(olives, photoCentre(olives)), Qt::red));
+        QTRY_VERIFY(near(paintedAt(twin, photoCentre(twin)), Qt::red));
+        QVERIFY(!near(paintedAt(bread, photoCentre(bread)), Qt::red));
+        QCOMPARE(photos.fetchCount(), 1);
+
+        // Smaller tiles need another size: made from the photo already read.
+        till.screen->grid()->setCompactTiles(true);
+        QTRY_VERIFY(near(paintedAt(olives, photoCentre(olives)), Qt::red));
+        olives->repaint();
+        QCOMPARE(photos.fetchCount(), 1);
+
+        QJsonObject inlined = till.product(QStringLiteral("bread"));
+        inlined.insert(QStringLiteral("image_path"), solidPhoto(Qt::green));
+        bread->setProduct(inlined);
+        QTRY_VERIFY(near(paintedAt(bread, photoCentre(bread)), Qt::green));
+        QCOMPARE(photos.fetchCount(), 1);
     }
 
     void enterOnABarcodeInAnotherCaseAddsTheProduct()

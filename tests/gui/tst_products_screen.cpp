@@ -9,6 +9,8 @@
 #include "features/products/services/ProductsRepository.h"
 #include "features/products/ui/ProductCard.h"
 #include "features/products/ui/ProductForm.h"
+#include "features/products/ui/ProductPhotoCache.h"
+#include "features/products/ui/ProductThumbnail.h"
 #include "features/products/ui/ProductsScreen.h"
 #include "features/settings/services/PrivacyPin.h"
 #include "shell/MainFrame.h"
@@ -22,19 +24,57 @@
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
+#include "store/PhotoStore.h"
 #include "support/ui/ScreenTestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+// A photo of one colour, as a picked photo is kept (PNG keeps the colour exact).
+QString solidPhoto(const QColor& colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The colour the window last painted at the centre of `widget`: read back from the window, so a
+// widget that was not repainted still shows what it showed before.
+QColor paintedAtCentre(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    const QImage shot = window->screen()->grabWindow(window->winId(), at.x(), at.y(), 1, 1).toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return a.isValid() && std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8
+        && std::abs(a.blue() - b.blue()) < 8;
+}
+
+QColor previewCentre(const ProductForm* form)
+{
+    const QImage image = form->photoPreview()->pixmap().toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
 
 // A store with a few products and the products screen shown over it.
 struct Shop
@@ -101,7 +141,11 @@ class TestProductsScreen : public QObject
 
 private slots:
     void initTestCase() { setTranslationLanguage(QStringLiteral("fr")); }
-    void cleanup() { DialogHost::clearNextAnswer(); }
+    void cleanup()
+    {
+        DialogHost::clearNextAnswer();
+        ProductPhotoCache::instance().reset();
+    }
 
     void searchAndCategoryFilter_data()
     {
@@ -217,6 +261,85 @@ private slots:
         const QJsonObject product = awaitResult(
             shop.env->services().call([id](ServiceSet& s) { return s.products->getProductById(id).toObject(); }));
         QCOMPARE(product.value(QStringLiteral("selling_price")).toDouble(), 130.0);
+    }
+
+    // A stored photo is read through the service set once, whichever cards and previews show it;
+    // an unknown one leaves the letter and is not asked for again on every paint; saving the form
+    // without touching the photo keeps its reference.
+    void storedPhotosShowOnCardsAndInTheForm()
+    {
+        Shop shop;
+        ProductPhotoCache& photos = ProductPhotoCache::instance();
+        photos.setServices(&shop.env->services(), &shop.env->frame());
+        const QString red = solidPhoto(Qt::red);
+        const QString reference = PhotoStore::referenceFor(red);
+        const QString olives = shop.create(QStringLiteral("olives"),
+            { { QStringLiteral("name"), QStringLiteral("Olives") }, { QStringLiteral("image_path"), red } });
+        const QString twin = shop.create(QStringLiteral("twin"),
+            { { QStringLiteral("name"), QStringLiteral("Olives noires") }, { QStringLiteral("image_path"), red } });
+        const QString ghost = shop.create(QStringLiteral("ghost"),
+            { { QStringLiteral("name"), QStringLiteral("Sans photo lisible") },
+                { QStringLiteral("image_path"), QStringLiteral("photo:sha256:") + QString(64, QLatin1Char('0')) } });
+        const QString plain
+            = shop.create(QStringLiteral("plain"), { { QStringLiteral("name"), QStringLiteral("Sel") } });
+
+        // What the service answers: the data URI byte for byte, or null.
+        const auto photoOf = [&](const QString& text) {
+            return awaitResult(
+                shop.env->services().call([text](ServiceSet& s) { return s.products->getPhotoDataUri(text); }));
+        };
+        QCOMPARE(photoOf(reference), QJsonValue(red));
+        QCOMPARE(
+            photoOf(QStringLiteral("photo:sha256:") + QString(64, QLatin1Char('1'))), QJsonValue(QJsonValue::Null));
+        QCOMPARE(photoOf(red), QJsonValue(QJsonValue::Null));
+
+        shop.open();
+        const auto thumbnailOf
+            = [&](const QString& id) { return shop.screen->card(id)->findChild<ProductThumbnail*>(); };
+        QTRY_VERIFY(near(paintedAtCentre(thumbnailOf(olives)), Qt::red));
+        QTRY_VERIFY(near(paintedAtCentre(thumbnailOf(twin)), Qt::red));
+        for (const QString& id : { ghost, plain }) {
+            thumbnailOf(id)->repaint();
+            QVERIFY(!near(paintedAtCentre(thumbnailOf(id)), Qt::red));
+        }
+        QCOMPARE(photos.fetchCount(), 2); // the shared photo and the unknown one
+
+        // The form's preview is another size of the same photo.
+        ProductCard* card = shop.screen->card(olives);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 10));
+        ProductForm* form = shop.screen->form();
+        QVERIFY(form->isEditing());
+        QTRY_VERIFY(near(previewCentre(form), Qt::red));
+        QCOMPARE(photos.fetchCount(), 2);
+
+        form->nameInput()->setText(QStringLiteral("Olives vertes"));
+        QSignalSpy loaded(shop.screen.get(), &ProductsScreen::loaded);
+        form->submit();
+        QTRY_VERIFY(loaded.count() >= 1);
+        const QJsonObject saved = awaitResult(shop.env->services().call(
+            [olives](ServiceSet& s) { return s.products->getProductById(olives).toObject(); }));
+        QCOMPARE(saved.value(QStringLiteral("name")).toString(), QStringLiteral("Olives vertes"));
+        QCOMPARE(saved.value(QStringLiteral("image_path")).toString(), reference);
+        QCOMPARE(photoOf(reference), QJsonValue(red));
+    }
+
+    // Records written before photos moved out still carry the data URI itself.
+    void inlinePhotosStillShow()
+    {
+        Shop shop;
+        shop.open();
+        const QString green = solidPhoto(Qt::green);
+        const QJsonObject old { { QStringLiteral("id"), QStringLiteral("old-1") },
+            { QStringLiteral("name"), QStringLiteral("Ancien") }, { QStringLiteral("updated_at"), 1000 },
+            { QStringLiteral("selling_price"), 15 }, { QStringLiteral("cost_price"), 10 },
+            { QStringLiteral("image_path"), green } };
+        ProductThumbnail thumbnail(old, shop.screen.get());
+        thumbnail.show();
+        QTRY_VERIFY(near(paintedAtCentre(&thumbnail), Qt::green));
+
+        shop.screen->form()->openEdit(old, {}, {});
+        QVERIFY(near(previewCentre(shop.screen->form()), Qt::green));
+        QCOMPARE(ProductPhotoCache::instance().fetchCount(), 0);
     }
 
     void privacyMasksMoney_data()

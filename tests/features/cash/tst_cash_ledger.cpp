@@ -119,6 +119,7 @@ private slots:
         QCOMPARE(shop.ledger.readWebCash().size(), 1);
     }
 
+    // A journal an older version left behind is completed when the store opens, once.
     void interruptedWriteIsCompletedExactlyOnce()
     {
         Shop shop;
@@ -131,15 +132,30 @@ private slots:
         const QJsonObject journal{{QStringLiteral("key"), WebKeys::sales}, {QStringLiteral("value"), jsonText(newSales)},
             {QStringLiteral("entries"), QJsonArray{move}}};
         shop.store.storage().setItem(WebKeys::cashJournal, jsonText(journal));
+        for (int run = 0; run < 2; ++run) {
+            BusinessContext reopened(shop.dir.path());
+            CashRepository cash(reopened.cashLedger(), reopened.store());
+            QCOMPARE(cash.getBalance(), 15.0);
+            QVERIFY(!reopened.store().storage().getItem(WebKeys::cashJournal).has_value());
+            QCOMPARE(*reopened.store().storage().getItem(WebKeys::sales), jsonText(newSales));
+            QCOMPARE(reopened.cashLedger().readWebCash().size(), 2);
+            // As if the replay had stopped after writing the ledger: running it again adds nothing.
+            reopened.store().storage().setItem(WebKeys::cashJournal, jsonText(journal));
+        }
+    }
 
-        QCOMPARE(shop.cash.getBalance(), 15.0);
-        QVERIFY(!shop.store.storage().getItem(WebKeys::cashJournal).has_value());
-        QCOMPARE(*shop.store.storage().getItem(WebKeys::sales), jsonText(newSales));
-
-        // The replay itself interrupted after writing the ledger: running it again adds nothing.
-        shop.store.storage().setItem(WebKeys::cashJournal, jsonText(journal));
-        QCOMPARE(shop.cash.getBalance(), 15.0);
-        QCOMPARE(shop.ledger.readWebCash().size(), 2);
+    void recentMovementsAreTheNewestFirst()
+    {
+        Shop shop;
+        shop.cash.adjust(QStringLiteral("opening"), 100, QString());
+        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 40)});
+        shop.cash.adjust(QStringLiteral("withdraw"), 15, QStringLiteral("Fournisseur Zahra"));
+        const QJsonArray recent = shop.cash.getRecentMovements(2);
+        QCOMPARE(recent.size(), 2);
+        QCOMPARE(recent.at(0).toObject().value(QStringLiteral("amount_minor")).toInteger(), -1500);
+        QCOMPARE(recent.at(1).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("sale:s1:0:4000"));
+        QCOMPARE(shop.cash.getRecentMovements(10), shop.cash.getMovements());
+        QCOMPARE(shop.cash.getBalance(), 125.0);
     }
 
     void manualMovements()
@@ -248,11 +264,11 @@ private slots:
         shop.store.invalidateWebCache();
         {
             LocalStore reopened(shop.dir.databasePath());
-            CashLedger ledger(reopened.storage());
-            reopened.setCashSourceSaver(&ledger);
+            CashLedger ledger(reopened);
+            reopened.setCashSourceObserver(&ledger);
             reopened.webLoad(WebKeys::sales);
             QCOMPARE(CashLedger::cashBalance(ledger.readWebCash()), 1250);
-            reopened.setCashSourceSaver(nullptr);
+            reopened.setCashSourceObserver(nullptr);
         }
     }
 };

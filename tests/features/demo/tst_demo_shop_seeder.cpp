@@ -13,7 +13,9 @@
 #include "features/products/services/ProductsRepository.h"
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
+#include "features/inventory/services/InventoryRepository.h"
 #include "features/sales/services/SalesRepository.h"
+#include "store/PhotoStore.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -146,9 +148,12 @@ void TestDemoShopSeeder::catalogueHasEveryKindOfArticle()
         packaged += !rules.packages.isEmpty();
         offers += rules.enabled && !rules.offers.isEmpty();
         promotional += productHasDiscount(product);
-        photos += product.value(QStringLiteral("image_path"))
-                      .toString()
-                      .startsWith(QLatin1String("data:image/jpeg;base64,"));
+        const QString image = product.value(QStringLiteral("image_path")).toString();
+        if (PhotoStore::isReference(image)) {
+            ++photos;
+            const QJsonValue uri = call([image](ServiceSet& s) { return s.products->getPhotoDataUri(image); });
+            QVERIFY2(uri.toString().startsWith(QLatin1String("data:image/jpeg;base64,")), qPrintable(name));
+        }
         low += isLowStock(product);
         out += isOutOfStock(product);
         const QString expiry = expiryStateOf(product, kEnd);
@@ -202,6 +207,13 @@ void TestDemoShopSeeder::salesSpreadOverTheDaysUpToNow()
             QVERIFY2(it.value() >= 10 && it.value() <= 40, qPrintable(it.key().toString()));
     }
     QVERIFY(perMethod.value(QStringLiteral("CASH")) > perMethod.value(QStringLiteral("DEBT")));
+    // Weekly deliveries keep two months of sales going.
+    const QJsonArray logs = call([](ServiceSet& s) { return s.inventory->getAllLogs(100000); });
+    const qsizetype deliveries = std::count_if(logs.cbegin(), logs.cend(), [](const QJsonValue& log) {
+        return log.toObject().value(QStringLiteral("change_type")).toString() == QLatin1String("PURCHASE")
+            && log.toObject().value(QStringLiteral("quantity_change")).toDouble() > 0;
+    });
+    QVERIFY2(deliveries > 0, qPrintable(QString::number(deliveries)));
     QVERIFY(perMethod.value(QStringLiteral("CARD")) > 0);
     QVERIFY(perMethod.value(QStringLiteral("DEBT")) > 0);
 }

@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(store.webLoad(WebKeys::inventoryLogs), QJsonArray { created });
     }
 
-    void createLogSavesTheStockBeforeTheMovement()
+    // One transaction: a movement that cannot be written leaves the stock as it was.
+    void createLogStoresNothingWhenTheLogCannotBeWritten()
     {
         TestDataDir dir;
         LocalStore store(dir.databasePath());
@@ -137,7 +138,7 @@ private slots:
         QCOMPARE(failureCode(failure), QStringLiteral("invalid_collection"));
         store.invalidateWebCache();
         QCOMPARE(
-            store.webLoad(WebKeys::products).at(0).toObject().value(QStringLiteral("stock_quantity")), QJsonValue(15));
+            store.webLoad(WebKeys::products).at(0).toObject().value(QStringLiteral("stock_quantity")), QJsonValue(5));
     }
 
     void logsListNewestFirst()

@@ -2,6 +2,7 @@
 #include "app/Clock.h"
 #include "features/products/services/ProductsRepository.h"
 #include "store/LocalStore.h"
+#include "store/PhotoStore.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "sync/OperationsRepository.h"
@@ -97,6 +98,13 @@ struct Fixture
     QJsonObject stored(const QString& id) { return repository->getProductById(id).toObject(); }
     QJsonValue field(const QString& id, const char* key) { return stored(id).value(QLatin1String(key)); }
     QJsonValue field(const char* id, const char* key) { return field(QString::fromLatin1(id), key); }
+    // The photo as shown and exported: the data URI behind the stored reference.
+    QString photo(const QString& id)
+    {
+        const QString path = field(id, "image_path").toString();
+        return PhotoStore::isReference(path) ? store().photoDataUri(path).value_or(QString()) : path;
+    }
+    QString photo(const char* id) { return photo(QString::fromLatin1(id)); }
     // A new run over the same data: a fresh repository, as after a restart.
     void restart() { repository = std::make_unique<ProductsRepository>(store(), *context.operations()); }
 };
@@ -514,14 +522,14 @@ private slots:
         const QJsonObject otherChange { { QStringLiteral("image_path"), other } };
         // The argument wins over the input's image_path.
         const QString id = f.repository->createProduct(merged(validInput(), otherChange), png);
-        QCOMPARE(f.field(id, "image_path").toString(), png);
+        QCOMPARE(f.photo(id), png);
 
         f.repository->updateProduct(id, obj(R"({"name":"Lait 1L"})"));
-        QCOMPARE(f.field(id, "image_path").toString(), png);
+        QCOMPARE(f.photo(id), png);
         f.repository->updateProduct(id, otherChange);
-        QCOMPARE(f.field(id, "image_path").toString(), other);
+        QCOMPARE(f.photo(id), other);
         f.repository->updateProduct(id, otherChange, png);
-        QCOMPARE(f.field(id, "image_path").toString(), png);
+        QCOMPARE(f.photo(id), png);
         f.repository->updateProduct(id, otherChange, QJsonValue::Null);
         QVERIFY(!f.stored(id).contains(QStringLiteral("image_path")));
 
@@ -529,7 +537,7 @@ private slots:
         const QString path = f.dir.path() + QStringLiteral("/picked.png");
         QVERIFY(writeFile(path, pngBytes()));
         f.repository->updateProduct(id, {}, QStringLiteral("blob:") + path);
-        QCOMPARE(f.field(id, "image_path").toString(), png);
+        QCOMPARE(f.photo(id), png);
     }
 
     void readsConvertTemporaryPhotosOncePerRun()
@@ -546,9 +554,9 @@ private slots:
 
         const QString png = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes().toBase64());
         QCOMPARE(f.repository->getAllProducts().size(), 3);
-        QCOMPARE(f.field("a", "image_path").toString(), png);
+        QCOMPARE(f.photo("a"), png);
         QCOMPARE(f.field("b", "image_path").toString(), missing);
-        QCOMPARE(f.field("c", "image_path").toString(), QStringLiteral("data:image/png;base64,AAAA"));
+        QCOMPARE(f.photo("c"), QStringLiteral("data:image/png;base64,AAAA"));
         // Saved, not only answered.
         const QJsonArray onDisk = QJsonDocument::fromJson(f.storedProductsText().toUtf8()).array();
         QCOMPARE(onDisk.at(0).toObject().value(QStringLiteral("image_path")).toString(), png);
@@ -567,7 +575,7 @@ private slots:
         // The next run tries it again.
         QVERIFY(writeFile(missing, pngBytes()));
         f.restart();
-        QCOMPARE(f.field("b", "image_path").toString(), png);
+        QCOMPARE(f.photo("b"), png);
     }
 
     void changesAreQueuedForPairedDevices()

@@ -127,7 +127,11 @@ private slots:
         input.insert(QStringLiteral("customer_id"), QStringLiteral("c1"));
         input.insert(QStringLiteral("cart_discount"), 30);
         input.insert(QStringLiteral("notes"), QStringLiteral("  merci "));
+        shop.store.webLoad(WebKeys::sales); // readiness and the device id before counting
+        shop.context.operations()->nextSequence();
+        const qint64 commits = shop.store.database().commitCount();
         const QString id = shop.sales.createSale(input);
+        QCOMPARE(shop.store.database().commitCount(), commits + 1); // one durable commit
 
         const QJsonObject sale = shop.stored(WebKeys::sales);
         QCOMPARE(sale.value(QStringLiteral("id")).toString(), id);

@@ -5,10 +5,12 @@
 #include "app/JsonText.h"
 #include "app/Money.h"
 #include "app/Uuid.h"
-#include "store/SplitStorage.h"
+#include "store/LocalStore.h"
 #include "store/WebKeys.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -17,17 +19,6 @@ namespace {
 const QString kSale = QStringLiteral("sale");
 const QString kExpense = QStringLiteral("expense");
 const QString kDebt = QStringLiteral("debt");
-
-QJsonArray parseArray(const std::optional<QString>& text, const char* what)
-{
-    if (!text || text->isEmpty())
-        return {};
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        throw CodeError(QStringLiteral("cash.invalid"), QString::fromUtf8(what) + QStringLiteral(" is not a JSON array"));
-    return document.array();
-}
 
 qint64 minorOf(const QJsonObject& record, const QString& field)
 {
@@ -71,14 +62,19 @@ QString recordId(const QJsonObject& record)
 
 } // namespace
 
-CashLedger::CashLedger(SplitStorage& storage)
-    : m_storage(storage)
+CashLedger::CashLedger(LocalStore& store)
+    : m_store(store)
 {
 }
 
 bool CashLedger::isCashSourceKey(const QString& key)
 {
     return key == WebKeys::sales || key == WebKeys::expenses || key == WebKeys::debtReceipts;
+}
+
+bool CashLedger::isCashSource(const QString& key) const
+{
+    return isCashSourceKey(key);
 }
 
 QString CashLedger::kindForKey(const QString& key)
@@ -118,63 +114,14 @@ qint64 CashLedger::cashBalance(const QJsonArray& movements)
     return sum;
 }
 
-QJsonArray CashLedger::readLedgerRaw()
+void CashLedger::ensureLedger(StoreTransaction& transaction)
 {
-    return parseArray(m_storage.getItem(WebKeys::cashLedger), "cash ledger");
-}
-
-void CashLedger::writeLedger(const QJsonArray& ledger)
-{
-    m_storage.setItem(WebKeys::cashLedger, jsonText(ledger));
-}
-
-void CashLedger::replayJournal()
-{
-    const std::optional<QString> text = m_storage.getItem(WebKeys::cashJournal);
-    if (!text)
+    if (transaction.exists(WebKeys::cashLedger))
         return;
-    const QJsonObject journal = QJsonDocument::fromJson(text->toUtf8()).object();
-    const QJsonValue key = journal.value(QStringLiteral("key"));
-    const QJsonValue value = journal.value(QStringLiteral("value"));
-    if (key.isString() && value.isString())
-        m_storage.setItem(key.toString(), value.toString());
-
-    QJsonArray ledger = readLedgerRaw();
-    QSet<QString> ids;
-    ids.reserve(ledger.size());
-    for (const QJsonValue& existing : std::as_const(ledger))
-        ids.insert(existing.toObject().value(QStringLiteral("id")).toString());
-    for (const QJsonValue& entry : journal.value(QStringLiteral("entries")).toArray()) {
-        const QJsonObject move = entry.toObject();
-        const QString id = move.value(QStringLiteral("id")).toString();
-        if (move.value(QStringLiteral("amount_minor")).toInteger() == 0 || ids.contains(id))
-            continue;
-        ids.insert(id);
-        ledger.append(move);
-    }
-    writeLedger(ledger);
-    m_storage.removeItem(WebKeys::cashJournal);
-}
-
-void CashLedger::journaledWrite(const QString& key, const QString& value, const QJsonArray& entries)
-{
-    QJsonObject journal;
-    if (!key.isEmpty()) {
-        journal.insert(QStringLiteral("key"), key);
-        journal.insert(QStringLiteral("value"), value);
-    }
-    journal.insert(QStringLiteral("entries"), entries);
-    m_storage.setItem(WebKeys::cashJournal, jsonText(journal));
-    replayJournal();
-}
-
-QJsonArray CashLedger::buildLegacyLedger()
-{
     QJsonArray ledger;
-    for (const QString& key : {WebKeys::sales, WebKeys::expenses, WebKeys::debtReceipts}) {
+    for (const QString& key : { WebKeys::sales, WebKeys::expenses, WebKeys::debtReceipts }) {
         const QString kind = kindForKey(key);
-        const QJsonArray records = parseArray(m_storage.getItem(key), "cash source");
-        for (const QJsonValue& value : records) {
+        for (const QJsonValue& value : transaction.load(key)) {
             const QJsonObject record = value.toObject();
             const qint64 cash = cashValue(kind, record);
             if (cash == 0)
@@ -184,32 +131,72 @@ QJsonArray CashLedger::buildLegacyLedger()
                 record.value(QStringLiteral("created_at")).toInteger()));
         }
     }
-    writeLedger(ledger);
-    return ledger;
+    transaction.save(WebKeys::cashLedger, ledger);
 }
 
-QJsonArray CashLedger::ensureLedger()
+void CashLedger::append(StoreTransaction& transaction, const QJsonObject& move)
 {
-    replayJournal();
-    if (m_storage.getItem(WebKeys::cashLedger))
-        return readLedgerRaw();
-    return buildLegacyLedger();
+    // A movement already booked (same id) is never booked twice.
+    if (move.value(QStringLiteral("amount_minor")).toInteger() == 0
+        || transaction.find(WebKeys::cashLedger, move.value(QStringLiteral("id")).toString()))
+        return;
+    transaction.insertBack(WebKeys::cashLedger, move);
 }
 
 QJsonArray CashLedger::readWebCash()
 {
-    std::lock_guard lock(m_queue);
-    return ensureLedger();
+    return m_store.transaction([this](StoreTransaction& transaction) {
+        ensureLedger(transaction);
+        return transaction.load(WebKeys::cashLedger);
+    });
 }
 
-bool CashLedger::saveCashSource(const QString& key, const QJsonArray& records)
+QJsonArray CashLedger::newestMovements(int limit)
 {
-    if (!isCashSourceKey(key))
+    const QList<StoredRecord> newest = m_store.transaction([&](StoreTransaction& transaction) {
+        ensureLedger(transaction);
+        return transaction.tail(WebKeys::cashLedger, std::max(0, limit));
+    });
+    QJsonArray out;
+    for (const StoredRecord& move : newest)
+        out.append(move.body);
+    return out;
+}
+
+qint64 CashLedger::balanceMinor()
+{
+    return m_store.transaction([this](StoreTransaction& transaction) {
+        ensureLedger(transaction);
+        return transaction.sum(WebKeys::cashLedger);
+    });
+}
+
+qint64 CashLedger::balanceMinorAsOf(qint64 time)
+{
+    return m_store.transaction([this, time](StoreTransaction& transaction) {
+        ensureLedger(transaction);
+        return transaction.sum(WebKeys::cashLedger, double(time));
+    });
+}
+
+bool CashLedger::hasOpening()
+{
+    return m_store.transaction([this](StoreTransaction& transaction) {
+        ensureLedger(transaction);
+        for (const StoredRecord& move :
+            transaction.where(WebKeys::cashLedger, QStringLiteral("kind"), QStringLiteral("opening"))) {
+            if (move.body.value(QStringLiteral("kind")).toString() == QLatin1String("opening"))
+                return true;
+        }
         return false;
-    std::lock_guard lock(m_queue);
-    ensureLedger();
+    });
+}
+
+void CashLedger::sourceReplacing(
+    StoreTransaction& transaction, const QString& key, const QJsonArray& oldRecords, const QJsonArray& records)
+{
+    ensureLedger(transaction);
     const QString kind = kindForKey(key);
-    const QJsonArray oldRecords = parseArray(m_storage.getItem(key), "cash source");
 
     // A later record with the same id replaces an earlier one.
     QStringList order;
@@ -231,7 +218,6 @@ bool CashLedger::saveCashSource(const QString& key, const QJsonArray& records)
     }
 
     const qint64 now = Clock::nowMs();
-    QJsonArray entries;
     for (const QString& id : std::as_const(order)) {
         const qint64 before = oldValues.value(id, 0);
         const qint64 after = newValues.value(id, 0);
@@ -240,76 +226,82 @@ bool CashLedger::saveCashSource(const QString& key, const QJsonArray& records)
         const QString reason = !oldValues.contains(id) ? QStringLiteral("insert")
             : !newValues.contains(id)                  ? QStringLiteral("delete")
                                                        : QStringLiteral("update");
-        entries.append(movement(derivedId(kind, id, before, after), kind, id, after - before, reason, now));
+        append(transaction, movement(derivedId(kind, id, before, after), kind, id, after - before, reason, now));
     }
-    journaledWrite(key, jsonText(records), entries);
-    return true;
+}
+
+void CashLedger::sourceRecordChanging(
+    StoreTransaction& transaction, const QString& key, const QJsonObject* before, const QJsonObject* after)
+{
+    const QString kind = kindForKey(key);
+    // Both values first: an unusable amount fails the write before anything is booked.
+    const qint64 oldValue = before ? cashValue(kind, *before) : 0;
+    const qint64 newValue = after ? cashValue(kind, *after) : 0;
+    ensureLedger(transaction);
+    if (oldValue == newValue)
+        return;
+    const QString id = recordId(after ? *after : *before);
+    const QString reason = !before ? QStringLiteral("insert")
+        : !after                   ? QStringLiteral("delete")
+                                   : QStringLiteral("update");
+    append(transaction,
+        movement(derivedId(kind, id, oldValue, newValue), kind, id, newValue - oldValue, reason, Clock::nowMs()));
 }
 
 void CashLedger::adjustWebCash(const QString& kind, double amount, const QString& reason)
 {
-    std::lock_guard lock(m_queue);
-    const QJsonArray ledger = ensureLedger();
-    const bool opening = kind == QLatin1String("opening");
-    if (opening) {
-        for (const QJsonValue& value : ledger) {
-            if (value.toObject().value(QStringLiteral("id")).toString() == QLatin1String("opening"))
-                return;
-        }
-    }
-    const qint64 minor = toMinor(amount);
-    qint64 change = minor;
-    if (kind == QLatin1String("correct"))
-        change = minor - cashBalance(ledger);
-    else if (kind == QLatin1String("withdraw"))
-        change = -minor;
-    if (change == 0)
-        return;
-    const QString id = opening ? QStringLiteral("opening") : QStringLiteral("manual:") + generateUUID();
-    journaledWrite({}, {}, QJsonArray{movement(id, kind, QJsonValue::Undefined, change, reason, Clock::nowMs())});
+    m_store.transaction([&](StoreTransaction& transaction) {
+        ensureLedger(transaction);
+        const bool opening = kind == QLatin1String("opening");
+        if (opening && transaction.find(WebKeys::cashLedger, QStringLiteral("opening")))
+            return;
+        const qint64 minor = toMinor(amount);
+        qint64 change = minor;
+        if (kind == QLatin1String("correct"))
+            change = minor - transaction.sum(WebKeys::cashLedger);
+        else if (kind == QLatin1String("withdraw"))
+            change = -minor;
+        if (change == 0)
+            return;
+        const QString id = opening ? QStringLiteral("opening") : QStringLiteral("manual:") + generateUUID();
+        append(transaction, movement(id, kind, QJsonValue::Undefined, change, reason, Clock::nowMs()));
+    });
 }
 
 int CashLedger::archiveWebMovements(qint64 start, qint64 end)
 {
-    std::lock_guard lock(m_queue);
-    const QJsonArray ledger = ensureLedger();
-    QJsonArray kept;
-    qint64 sum = 0;
-    int removed = 0;
-    for (const QJsonValue& value : ledger) {
-        const QJsonObject move = value.toObject();
-        const qint64 createdAt = move.value(QStringLiteral("created_at")).toInteger();
-        const bool inRange = createdAt >= start && createdAt < end
-            && move.value(QStringLiteral("id")).toString() != QLatin1String("opening");
-        if (!inRange) {
-            kept.append(move);
-            continue;
+    return m_store.transaction([&](StoreTransaction& transaction) {
+        ensureLedger(transaction);
+        qint64 sum = 0;
+        int removed = 0;
+        for (const StoredRecord& move : transaction.range(WebKeys::cashLedger, double(start), double(end))) {
+            if (move.body.value(QStringLiteral("id")).toString() == QLatin1String("opening"))
+                continue;
+            sum += move.body.value(QStringLiteral("amount_minor")).toInteger();
+            transaction.remove(WebKeys::cashLedger, move);
+            ++removed;
         }
-        sum += move.value(QStringLiteral("amount_minor")).toInteger();
-        ++removed;
-    }
-    if (removed == 0)
-        return 0;
-    if (sum != 0)
-        kept.append(movement(QStringLiteral("archive:%1").arg(start), QStringLiteral("correct"), QJsonValue::Undefined,
-            sum, QStringLiteral("archive"), end - 1));
-    writeLedger(kept);
-    return removed;
+        if (removed > 0 && sum != 0)
+            transaction.insertBack(WebKeys::cashLedger,
+                movement(QStringLiteral("archive:%1").arg(start), QStringLiteral("correct"), QJsonValue::Undefined, sum,
+                    QStringLiteral("archive"), end - 1));
+        return removed;
+    });
 }
 
 void CashLedger::purgeWebCashEntries(const QString& kind, const QStringList& sourceIds)
 {
-    std::lock_guard lock(m_queue);
-    const QJsonArray ledger = ensureLedger();
-    const QSet<QString> ids(sourceIds.begin(), sourceIds.end());
-    QJsonArray kept;
-    for (const QJsonValue& value : ledger) {
-        const QJsonObject move = value.toObject();
-        const bool reversal = move.value(QStringLiteral("kind")).toString() == kind
-            && move.value(QStringLiteral("reason")).toString() == QLatin1String("delete")
-            && ids.contains(move.value(QStringLiteral("source_id")).toString());
-        if (!reversal)
-            kept.append(move);
+    m_store.transaction([&](StoreTransaction& transaction) { purgeWebCashEntries(transaction, kind, sourceIds); });
+}
+
+void CashLedger::purgeWebCashEntries(StoreTransaction& transaction, const QString& kind, const QStringList& sourceIds)
+{
+    ensureLedger(transaction);
+    for (const QString& sourceId : sourceIds) {
+        for (const StoredRecord& move : transaction.where(WebKeys::cashLedger, QStringLiteral("source_id"), sourceId)) {
+            if (move.body.value(QStringLiteral("kind")).toString() == kind
+                && move.body.value(QStringLiteral("reason")).toString() == QLatin1String("delete"))
+                transaction.remove(WebKeys::cashLedger, move);
+        }
     }
-    writeLedger(kept);
 }

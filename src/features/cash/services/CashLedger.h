@@ -1,36 +1,46 @@
 #pragma once
 
-#include "store/CashSourceSaver.h"
+#include "store/CashSourceObserver.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
-#include <mutex>
-
-class SplitStorage;
+class LocalStore;
 
 // The cash drawer: an append-only list of signed movements in hundredths whose sum is the
 // balance. It watches the three cash-source collections (sales, expenses, debt receipts): each
-// write of one of them is stored together with one movement per record whose cash value
-// changed, through the ledger's own journal, so a crash leaves both or neither. Movement ids
-// are deterministic, which makes every replay idempotent. Operations run one at a time on the
-// ledger's own lock, separate from the data lock.
-class CashLedger : public CashSourceSaver
+// change of one of their records is booked as one movement of the difference in cash value,
+// inside the change's own transaction, so both are stored or neither is. Movement ids are
+// deterministic, which makes every repeat of the same change idempotent.
+class CashLedger : public CashSourceObserver
 {
 public:
-    explicit CashLedger(SplitStorage& storage);
+    explicit CashLedger(LocalStore& store);
 
-    // The ledger in append order, after completing any interrupted write.
+    // The ledger in append order.
     QJsonArray readWebCash();
-    bool saveCashSource(const QString& key, const QJsonArray& records) override;
+    // The last `limit` movements, newest first.
+    QJsonArray newestMovements(int limit);
+    qint64 balanceMinor();
+    // Movements with created_at <= time.
+    qint64 balanceMinorAsOf(qint64 time);
+    bool hasOpening();
     // "opening" (once), "add", "withdraw" or "correct" (to a target balance).
     void adjustWebCash(const QString& kind, double amount, const QString& reason);
     // Folds the movements with start <= created_at < end (never the opening) into one line.
     int archiveWebMovements(qint64 start, qint64 end);
     // Drops the "delete" reversals of those sources, so a purge leaves the balance as it was.
     void purgeWebCashEntries(const QString& kind, const QStringList& sourceIds);
+    // The same inside a caller's transaction.
+    void purgeWebCashEntries(StoreTransaction& transaction, const QString& kind, const QStringList& sourceIds);
+
+    bool isCashSource(const QString& key) const override;
+    void sourceReplacing(StoreTransaction& transaction, const QString& key, const QJsonArray& oldRecords,
+        const QJsonArray& newRecords) override;
+    void sourceRecordChanging(StoreTransaction& transaction, const QString& key, const QJsonObject* before,
+        const QJsonObject* after) override;
 
     static bool isCashSourceKey(const QString& key);
     static QString kindForKey(const QString& key);
@@ -39,13 +49,9 @@ public:
     static qint64 cashBalance(const QJsonArray& movements);
 
 private:
-    QJsonArray ensureLedger();
-    QJsonArray buildLegacyLedger();
-    void replayJournal();
-    void journaledWrite(const QString& key, const QString& value, const QJsonArray& entries);
-    QJsonArray readLedgerRaw();
-    void writeLedger(const QJsonArray& ledger);
+    // Before the first movement of a store without a ledger: one "legacy" movement per cash record.
+    void ensureLedger(StoreTransaction& transaction);
+    void append(StoreTransaction& transaction, const QJsonObject& movement);
 
-    SplitStorage& m_storage;
-    std::recursive_mutex m_queue;
+    LocalStore& m_store;
 };

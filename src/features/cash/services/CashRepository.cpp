@@ -32,29 +32,24 @@ QJsonArray CashRepository::getMovements()
     return newestFirst;
 }
 
+QJsonArray CashRepository::getRecentMovements(int limit)
+{
+    return m_ledger.newestMovements(limit);
+}
+
 double CashRepository::getBalance()
 {
-    return fromMinor(CashLedger::cashBalance(m_ledger.readWebCash()));
+    return fromMinor(m_ledger.balanceMinor());
 }
 
 double CashRepository::getBalanceAsOf(qint64 time)
 {
-    qint64 sum = 0;
-    for (const QJsonValue& value : m_ledger.readWebCash()) {
-        const QJsonObject move = value.toObject();
-        if (move.value(QStringLiteral("created_at")).toInteger() <= time)
-            sum += move.value(QStringLiteral("amount_minor")).toInteger();
-    }
-    return fromMinor(sum);
+    return fromMinor(m_ledger.balanceMinorAsOf(time));
 }
 
 bool CashRepository::hasOpening()
 {
-    for (const QJsonValue& value : m_ledger.readWebCash()) {
-        if (value.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("opening"))
-            return true;
-    }
-    return false;
+    return m_ledger.hasOpening();
 }
 
 double CashRepository::recordDebtCollection(const QString& customerId, double amount)
@@ -72,9 +67,7 @@ double CashRepository::recordDebtCollection(const QString& customerId, double am
     receipt.insert(QStringLiteral("customer_id"), customerId);
     receipt.insert(QStringLiteral("amount"), amount);
     receipt.insert(QStringLiteral("created_at"), Clock::nowMs());
-    QJsonArray receipts = m_store.webLoad(WebKeys::debtReceipts);
-    receipts.prepend(receipt);
-    m_store.webSave(WebKeys::debtReceipts, receipts);
+    m_store.transaction([&](StoreTransaction& transaction) { transaction.insertFront(WebKeys::debtReceipts, receipt); });
     return fromMinor(minor);
 }
 

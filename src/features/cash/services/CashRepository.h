@@ -15,6 +15,7 @@ public:
     CashRepository(CashLedger& ledger, LocalStore& store);
 
     QJsonArray getMovements(); // newest first
+    QJsonArray getRecentMovements(int limit); // the newest `limit`, newest first
     double getBalance();
     double getBalanceAsOf(qint64 time);
     bool hasOpening();

@@ -10,6 +10,9 @@ void registerCashServiceOperations(ServiceOperationRegistry& registry)
     registry.add(QStringLiteral("cash.getMovements"), [](ServiceSet& s, const Args&) -> QJsonValue {
         return s.cash->getMovements();
     });
+    registry.add(QStringLiteral("cash.getRecentMovements"), [](ServiceSet& s, const Args& a) -> QJsonValue {
+        return s.cash->getRecentMovements(static_cast<int>(a.number(0)));
+    });
     registry.add(QStringLiteral("cash.getBalance"), [](ServiceSet& s, const Args&) -> QJsonValue {
         return s.cash->getBalance();
     });

@@ -72,21 +72,6 @@ bool isDebtSaleOf(const QJsonObject& sale, const QString& customerId)
         && sale.value(kCustomerId).toString() == customerId;
 }
 
-QString lineKey(const QString& saleId, const QString& itemId)
-{
-    return saleId + QChar(0x1f) + itemId;
-}
-
-QHash<QString, QList<QJsonObject>> itemsBySale(const QJsonArray& saleItems)
-{
-    QHash<QString, QList<QJsonObject>> bySale;
-    for (const QJsonValue& value : saleItems) {
-        const QJsonObject item = value.toObject();
-        bySale[item.value(kSaleId).toString()].append(item);
-    }
-    return bySale;
-}
-
 double lineTotal(const QJsonObject& item)
 {
     return numberOf(item.value(kSellingPrice)) * numberOf(item.value(kQuantity));
@@ -115,47 +100,42 @@ DebtSettlement::DebtSettlement(LocalStore& store, CashRepository& cash)
 
 QJsonArray DebtSettlement::unpaidSales(const QString& customerId)
 {
-    const QJsonArray sales = m_store.webLoad(WebKeys::sales);
-    const QJsonArray saleItems = m_store.webLoad(WebKeys::saleItems);
-    const QJsonArray payments = m_store.webLoad(WebKeys::debtPayments);
+    return m_store.transaction([&](StoreTransaction& transaction) {
+        QJsonArray unpaid;
+        for (const StoredRecord& stored : transaction.where(WebKeys::sales, kCustomerId, customerId)) {
+            QJsonObject sale = stored.body;
+            if (!isDebtSaleOf(sale, customerId))
+                continue;
+            const QString saleId = sale.value(kId).toString();
+            double paidBySale = 0;
+            QHash<QString, double> paidByLine;
+            for (const StoredRecord& payment : transaction.where(WebKeys::debtPayments, kSaleId, saleId)) {
+                const double amount = numberOf(payment.body.value(kAmount));
+                paidBySale += amount;
+                paidByLine[payment.body.value(kItemId).toString()] += amount;
+            }
+            // The stored total wins once written; older invoices only have their payments.
+            const QJsonValue storedPaid = sale.value(kDebtPaidAmount);
+            const double paid
+                = storedPaid.isDouble() && storedPaid.toDouble() != 0.0 ? storedPaid.toDouble() : paidBySale;
+            const double remaining = roundMoney(std::max(0.0, numberOf(sale.value(kNetAmount)) - paid));
 
-    QHash<QString, double> paidBySale;
-    QHash<QString, double> paidByLine;
-    for (const QJsonValue& value : payments) {
-        const QJsonObject payment = value.toObject();
-        const QString saleId = payment.value(kSaleId).toString();
-        const double amount = numberOf(payment.value(kAmount));
-        paidBySale[saleId] += amount;
-        paidByLine[lineKey(saleId, payment.value(kItemId).toString())] += amount;
-    }
-    const auto bySale = itemsBySale(saleItems);
-
-    QJsonArray unpaid;
-    for (const QJsonValue& value : sales) {
-        QJsonObject sale = value.toObject();
-        if (!isDebtSaleOf(sale, customerId))
-            continue;
-        const QString saleId = sale.value(kId).toString();
-        // The stored total wins once written; older invoices only have their payments.
-        const QJsonValue stored = sale.value(kDebtPaidAmount);
-        const double paid
-            = stored.isDouble() && stored.toDouble() != 0.0 ? stored.toDouble() : paidBySale.value(saleId);
-        const double remaining = roundMoney(std::max(0.0, numberOf(sale.value(kNetAmount)) - paid));
-
-        QJsonArray items;
-        for (QJsonObject item : bySale.value(saleId)) {
-            const double paidAmount = paidByLine.value(lineKey(saleId, item.value(kId).toString()));
-            item.insert(QStringLiteral("paid_amount"), paidAmount);
-            item.insert(QStringLiteral("fully_paid"), paidAmount >= lineTotal(item) - 0.01);
-            items.append(item);
+            QJsonArray items;
+            for (const StoredRecord& line : transaction.where(WebKeys::saleItems, kSaleId, saleId)) {
+                QJsonObject item = line.body;
+                const double paidAmount = paidByLine.value(item.value(kId).toString());
+                item.insert(QStringLiteral("paid_amount"), paidAmount);
+                item.insert(QStringLiteral("fully_paid"), paidAmount >= lineTotal(item) - 0.01);
+                items.append(item);
+            }
+            if (remaining > 0.01 || !isSet(sale.value(kDebtSettledAt))) {
+                sale.insert(QStringLiteral("remaining"), remaining);
+                sale.insert(QStringLiteral("items"), items);
+                unpaid.append(sale);
+            }
         }
-        if (remaining > 0.01 || !isSet(sale.value(kDebtSettledAt))) {
-            sale.insert(QStringLiteral("remaining"), remaining);
-            sale.insert(QStringLiteral("items"), items);
-            unpaid.append(sale);
-        }
-    }
-    return unpaid;
+        return unpaid;
+    });
 }
 
 QJsonObject DebtSettlement::pay(
@@ -166,92 +146,77 @@ QJsonObject DebtSettlement::pay(
     const qint64 now = Clock::nowMs();
     const QString settlementId = generateUUID();
 
-    QJsonArray sales = m_store.webLoad(WebKeys::sales);
-    const QJsonArray saleItems = m_store.webLoad(WebKeys::saleItems);
-    const QJsonArray payments = m_store.webLoad(WebKeys::debtPayments);
-
-    QHash<QString, qint64> alreadyByLine;
-    for (const QJsonValue& value : payments) {
-        const QJsonObject payment = value.toObject();
-        alreadyByLine[lineKey(payment.value(kSaleId).toString(), payment.value(kItemId).toString())]
-            += minorOf(numberOf(payment.value(kAmount)));
-    }
-    const auto bySale = itemsBySale(saleItems);
-
-    QJsonArray newPayments;
-    QHash<QString, qint64> newBySale;
-    qint64 collectedMinor = 0;
-    qint64 left = minorOf(amount);
-    for (const QJsonValue& value : std::as_const(sales)) {
-        if (left <= 0)
-            break;
-        const QJsonObject sale = value.toObject();
-        if (!isDebtSaleOf(sale, customerId) || isSet(sale.value(kDebtSettledAt)))
-            continue;
-        const QString saleId = sale.value(kId).toString();
-        if (target && !target->saleId.isEmpty() && target->saleId != saleId)
-            continue;
-        for (const QJsonObject& item : bySale.value(saleId)) {
+    // One transaction: the payments, the invoices, the drawer's receipt and the balance are
+    // stored together or not at all.
+    return m_store.transaction([&](StoreTransaction& transaction) {
+        QList<QJsonObject> newPayments;
+        QList<QPair<StoredRecord, qint64>> paidSales;
+        qint64 collectedMinor = 0;
+        qint64 left = minorOf(amount);
+        for (const StoredRecord& stored : transaction.where(WebKeys::sales, kCustomerId, customerId)) {
             if (left <= 0)
                 break;
-            const QString itemId = item.value(kId).toString();
-            if (target && target->itemId && *target->itemId != itemId)
+            const QJsonObject& sale = stored.body;
+            if (!isDebtSaleOf(sale, customerId) || isSet(sale.value(kDebtSettledAt)))
                 continue;
-            const qint64 line = minorOf(lineTotal(item));
-            const qint64 already = alreadyByLine.value(lineKey(saleId, itemId));
-            const qint64 payMinor = std::min(left, std::max<qint64>(0, line - already));
-            if (payMinor <= 0)
+            const QString saleId = sale.value(kId).toString();
+            if (target && !target->saleId.isEmpty() && target->saleId != saleId)
                 continue;
-            newPayments.append(QJsonObject {
-                { kId, settlementId + QLatin1Char(':') + saleId + QLatin1Char(':') + itemId },
-                { kSaleId, saleId },
-                { kItemId, itemId },
-                { kAmount, fromMinor(payMinor) },
-                { QStringLiteral("receipt_id"), settlementId },
-                { kCreatedAt, now },
-            });
-            newBySale[saleId] += payMinor;
-            collectedMinor += payMinor;
-            left -= payMinor;
+            QHash<QString, qint64> alreadyByLine;
+            for (const StoredRecord& payment : transaction.where(WebKeys::debtPayments, kSaleId, saleId))
+                alreadyByLine[payment.body.value(kItemId).toString()] += minorOf(numberOf(payment.body.value(kAmount)));
+            qint64 paidHere = 0;
+            for (const StoredRecord& line : transaction.where(WebKeys::saleItems, kSaleId, saleId)) {
+                if (left <= 0)
+                    break;
+                const QJsonObject& item = line.body;
+                const QString itemId = item.value(kId).toString();
+                if (target && target->itemId && *target->itemId != itemId)
+                    continue;
+                const qint64 lineMinor = minorOf(lineTotal(item));
+                const qint64 payMinor = std::min(left, std::max<qint64>(0, lineMinor - alreadyByLine.value(itemId)));
+                if (payMinor <= 0)
+                    continue;
+                newPayments.append(QJsonObject {
+                    { kId, settlementId + QLatin1Char(':') + saleId + QLatin1Char(':') + itemId },
+                    { kSaleId, saleId },
+                    { kItemId, itemId },
+                    { kAmount, fromMinor(payMinor) },
+                    { QStringLiteral("receipt_id"), settlementId },
+                    { kCreatedAt, now },
+                });
+                paidHere += payMinor;
+                collectedMinor += payMinor;
+                left -= payMinor;
+            }
+            if (paidHere > 0)
+                paidSales.append({ stored, paidHere });
         }
-    }
-    if (newPayments.isEmpty())
-        throw CodeError(QStringLiteral("nothing_to_pay"));
-    const double collected = fromMinor(collectedMinor);
+        if (newPayments.isEmpty())
+            throw CodeError(QStringLiteral("nothing_to_pay"));
+        const double collected = fromMinor(collectedMinor);
 
-    // Four separate writes, in this order; a failure midway keeps what was already written.
-    QJsonArray allPayments = newPayments;
-    for (const QJsonValue& value : payments)
-        allPayments.append(value);
-    m_store.webSave(WebKeys::debtPayments, allPayments);
+        // New payments go first, in the order they were made.
+        for (auto it = newPayments.crbegin(); it != newPayments.crend(); ++it)
+            transaction.insertFront(WebKeys::debtPayments, *it);
+        for (const auto& [stored, paidNow] : std::as_const(paidSales)) {
+            QJsonObject sale = stored.body;
+            const double paid = fromMinor(minorOf(numberOf(sale.value(kDebtPaidAmount))) + paidNow);
+            sale.insert(kDebtPaidAmount, paid);
+            const bool settled = paid >= numberOf(sale.value(kNetAmount)) - 0.01;
+            sale.insert(kDebtSettledAt, settled ? QJsonValue(now) : QJsonValue(QJsonValue::Null));
+            // Debt sales carry no cash value, so the drawer books nothing for this change.
+            transaction.update(WebKeys::sales, stored, sale);
+        }
 
-    for (qsizetype i = 0; i < sales.size(); ++i) {
-        QJsonObject sale = sales.at(i).toObject();
-        const auto paidNow = newBySale.constFind(sale.value(kId).toString());
-        if (paidNow == newBySale.constEnd())
-            continue;
-        const double paid = fromMinor(minorOf(numberOf(sale.value(kDebtPaidAmount))) + paidNow.value());
-        sale.insert(kDebtPaidAmount, paid);
-        const bool settled = paid >= numberOf(sale.value(kNetAmount)) - 0.01;
-        sale.insert(kDebtSettledAt, settled ? QJsonValue(now) : QJsonValue(QJsonValue::Null));
-        sales.replace(i, sale);
-    }
-    // Debt sales carry no cash value, so the ledger books nothing for this write.
-    m_store.webSave(WebKeys::sales, sales);
-    m_store.invalidateWebCache();
+        m_cash.recordDebtCollection(customerId, collected);
 
-    m_cash.recordDebtCollection(customerId, collected);
-
-    QJsonArray customers = m_store.webLoad(WebKeys::customers);
-    for (qsizetype i = 0; i < customers.size(); ++i) {
-        QJsonObject customer = customers.at(i).toObject();
-        if (customer.value(kId).toString() != customerId)
-            continue;
-        const qint64 balance = minorOf(numberOf(customer.value(kDebtBalance)));
-        customer.insert(kDebtBalance, fromMinor(std::max<qint64>(0, balance - collectedMinor)));
-        customers.replace(i, customer);
-        m_store.webSave(WebKeys::customers, customers);
-        break;
-    }
-    return { { QStringLiteral("collected"), collected } };
+        if (const std::optional<StoredRecord> customer = transaction.find(WebKeys::customers, customerId)) {
+            QJsonObject record = customer->body;
+            const qint64 balance = minorOf(numberOf(record.value(kDebtBalance)));
+            record.insert(kDebtBalance, fromMinor(std::max<qint64>(0, balance - collectedMinor)));
+            transaction.update(WebKeys::customers, *customer, record);
+        }
+        return QJsonObject { { QStringLiteral("collected"), collected } };
+    });
 }

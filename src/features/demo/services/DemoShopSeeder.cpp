@@ -9,6 +9,7 @@
 #include "features/demo/services/DemoCatalogue.h"
 #include "features/demo/services/DemoProductPhoto.h"
 #include "features/demo/services/Ean13.h"
+#include "features/inventory/services/InventoryRepository.h"
 #include "features/products/services/PricingRules.h"
 #include "features/products/services/ProductImage.h"
 #include "features/products/services/ProductsRepository.h"
@@ -65,6 +66,7 @@ struct StockedProduct
     double unitPrice = 0; // the promotional price when there is one
     double cost = 0;
     double stock = 0;
+    double shelfStock = 0; // what a delivery fills the shelf back up to
     bool weighed = false;
     bool spice = false;
     bool sellable = true; // left alone so that it stays low or out of stock
@@ -231,6 +233,7 @@ private:
         product.unitPrice = item.promoPrice > 0 ? item.promoPrice : item.price;
         product.cost = cost;
         product.stock = stock;
+        product.shelfStock = stock;
         product.weighed = category.weighed;
         product.spice = category.weighed && category.shape == DemoShape::Jar;
         product.sellable = level == StockLevel::Normal;
@@ -259,6 +262,13 @@ private:
 
     void sellDay(const QDate& day)
     {
+        const int dayIndex = int(m_first.daysTo(day));
+        // The wholesaler comes once a week, so two months of sales do not empty the shelves.
+        if (dayIndex % 7 == 2 && at(day, 7 * 60 + 30) < m_end) {
+            m_clock.set(at(day, 7 * 60 + 30));
+            restock();
+        }
+
         const int count = m_options.minSalesPerDay
             + int(m_random.bounded(quint32(std::max(1, m_options.maxSalesPerDay - m_options.minSalesPerDay + 1))));
         QList<int> moments;
@@ -273,7 +283,6 @@ private:
             recordSale();
         }
 
-        const int dayIndex = int(m_first.daysTo(day));
         // Regulars on credit settle part of what they owe now and then.
         if (dayIndex % 4 == 3 && at(day, 19 * 60) < m_end) {
             m_clock.set(at(day, 19 * 60));
@@ -286,6 +295,19 @@ private:
             const double deposit = std::floor(balance * 0.8 / 1000) * 1000;
             if (deposit > 0)
                 m_services.cash->adjust(QStringLiteral("withdraw"), deposit, QStringLiteral("Versement à la banque"));
+        }
+    }
+
+    void restock()
+    {
+        for (StockedProduct& product : m_products) {
+            if (!product.sellable || product.stock >= product.shelfStock * 0.35)
+                continue;
+            const double delivered = std::round((product.shelfStock - product.stock) * 1000) / 1000;
+            m_services.inventory->createLog({ { QStringLiteral("product_id"), product.id },
+                { QStringLiteral("change_type"), QStringLiteral("PURCHASE") },
+                { QStringLiteral("quantity_change"), delivered } });
+            product.stock = product.shelfStock;
         }
     }
 

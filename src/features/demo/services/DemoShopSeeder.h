@@ -6,19 +6,18 @@ struct ServiceSet;
 
 // Fills an empty store with a believable Algerian neighbourhood shop: categories, about 150
 // products (weighed goods, packagings, quantity offers, promotions, expiry dates, drawn photos,
-// some low or out of stock), customers, a cash opening and the last days of cash, card and credit
-// sales with a few debt payments and bank deposits. Everything goes through the repositories,
-// with the clock moved to each record's moment, so the records are exactly what the program
-// itself writes.
+// some low or out of stock), customers, a cash opening and two months of cash, card and credit
+// sales with weekly deliveries, a few debt payments and bank deposits. Everything goes through
+// the repositories, with the clock moved to each record's moment, so the records are exactly what
+// the program itself writes.
 class DemoShopSeeder
 {
 public:
     struct Options
     {
-        // Every sale writes the whole sales, lines, stock log, products and outbox collections
-        // again, so the cost grows with the square of the history: ten days seed in seconds,
-        // a month would take minutes.
-        int days = 10;
+        // Each sale is one store transaction whatever the history already holds, so two months
+        // seed in seconds.
+        int days = 60;
         int minSalesPerDay = 15;
         int maxSalesPerDay = 30;
         quint32 seed = 20240615;

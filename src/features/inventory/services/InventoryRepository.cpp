@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcInventory, "tillvane.inventory")
 
@@ -74,8 +75,12 @@ InventoryRepository::InventoryRepository(LocalStore& store)
 QJsonArray InventoryRepository::getProductLogs(const QString& productId)
 {
     try {
-        QList<QJsonObject> logs = objectsOf(m_store.webLoad(WebKeys::inventoryLogs),
-            [&productId](const QJsonObject& log) { return log.value(productIdField).toString() == productId; });
+        QList<QJsonObject> logs;
+        const QList<StoredRecord> stored = m_store.transaction([&](StoreTransaction& transaction) {
+            return transaction.where(WebKeys::inventoryLogs, productIdField, productId);
+        });
+        for (const StoredRecord& record : stored)
+            logs.append(record.body);
         sortNewestFirst(logs);
         return arrayOf(logs);
     } catch (...) {
@@ -87,12 +92,16 @@ QJsonArray InventoryRepository::getProductLogs(const QString& productId)
 QJsonArray InventoryRepository::getAllLogs(int limit)
 {
     try {
-        QList<QJsonObject> logs
-            = objectsOf(m_store.webLoad(WebKeys::inventoryLogs), [](const QJsonObject&) { return true; });
         // Movements received from a paired device are appended with the sale's time, so the
-        // stored order alone is not "newest first".
-        sortNewestFirst(logs);
-        return arrayOf(logs, std::max(limit, 0));
+        // stored order alone is not "newest first": the time index orders them.
+        const QList<StoredRecord> stored = m_store.transaction([limit](StoreTransaction& transaction) {
+            return transaction.range(WebKeys::inventoryLogs, -std::numeric_limits<double>::infinity(),
+                std::numeric_limits<double>::infinity(), std::max(limit, 0), true);
+        });
+        QJsonArray logs;
+        for (const StoredRecord& record : stored)
+            logs.append(record.body);
+        return logs;
     } catch (...) {
         logFailure("Error fetching all inventory logs:");
         return {};
@@ -107,37 +116,32 @@ QJsonObject InventoryRepository::createLog(const QJsonObject& input)
         const qint64 now = Clock::nowMs();
 
         double previousStock = 0;
-        QJsonArray products = m_store.webLoad(WebKeys::products);
-        for (qsizetype i = 0; i < products.size(); ++i) {
-            QJsonObject product = products.at(i).toObject();
-            if (product.value(idField).toString() != productId)
-                continue;
-            previousStock = product.value(stockField).toDouble(0);
-            product.insert(stockField, previousStock + change);
-            product.insert(QStringLiteral("updated_at"), now);
-            products.replace(i, product);
-            m_store.webSave(WebKeys::products, products);
-            break;
-        }
+        return m_store.transaction([&](StoreTransaction& transaction) {
+            if (const std::optional<StoredRecord> stored = transaction.find(WebKeys::products, productId)) {
+                QJsonObject product = stored->body;
+                previousStock = product.value(stockField).toDouble(0);
+                product.insert(stockField, previousStock + change);
+                product.insert(QStringLiteral("updated_at"), now);
+                transaction.update(WebKeys::products, *stored, product);
+            }
 
-        QJsonObject log;
-        log.insert(idField, generateUUID());
-        log.insert(productIdField, productId);
-        log.insert(QStringLiteral("change_type"), input.value(QStringLiteral("change_type")));
-        log.insert(QStringLiteral("quantity_change"), change);
-        log.insert(QStringLiteral("previous_stock"), previousStock);
-        log.insert(QStringLiteral("new_stock"), previousStock + change);
-        for (const QString& optional : { QStringLiteral("reference_id"), QStringLiteral("note") }) {
-            const QJsonValue value = input.value(optional);
-            if (!value.isUndefined())
-                log.insert(optional, value);
-        }
-        log.insert(createdAtField, now);
+            QJsonObject log;
+            log.insert(idField, generateUUID());
+            log.insert(productIdField, productId);
+            log.insert(QStringLiteral("change_type"), input.value(QStringLiteral("change_type")));
+            log.insert(QStringLiteral("quantity_change"), change);
+            log.insert(QStringLiteral("previous_stock"), previousStock);
+            log.insert(QStringLiteral("new_stock"), previousStock + change);
+            for (const QString& optional : { QStringLiteral("reference_id"), QStringLiteral("note") }) {
+                const QJsonValue value = input.value(optional);
+                if (!value.isUndefined())
+                    log.insert(optional, value);
+            }
+            log.insert(createdAtField, now);
 
-        QJsonArray logs = m_store.webLoad(WebKeys::inventoryLogs);
-        logs.prepend(log);
-        m_store.webSave(WebKeys::inventoryLogs, logs);
-        return log;
+            transaction.insertFront(WebKeys::inventoryLogs, log);
+            return log;
+        });
     } catch (...) {
         logFailure("Error creating inventory log:");
         throw;

@@ -5,6 +5,7 @@
 #include "app/Translator.h"
 #include "features/pos/services/QuantityText.h"
 #include "features/pos/ui/ProductPhoto.h"
+#include "features/products/ui/ProductPhotoCache.h"
 #include "features/products/services/Units.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/IconButton.h"
@@ -37,6 +38,8 @@ PosCartLineRow::PosCartLineRow(QWidget* parent)
     , m_increase(new Button(QStringLiteral("+"), Button::Variant::Secondary, this))
 {
     m_picture->setFixedSize(pictureSize, pictureSize);
+    // The picture is drawn once per change, not per paint: redraw it when a photo arrives.
+    connect(&ProductPhotoCache::instance(), &ProductPhotoCache::photoReady, this, [this] { refresh(); });
     m_name->setFont(Theme::font(Theme::TextStyle::Body, QFont::DemiBold));
     QFont struck = m_normalPrice->font();
     struck.setStrikeOut(true);
@@ -134,7 +137,7 @@ void PosCartLineRow::refresh()
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPixmap photo = ProductPhoto::square(m_product, int(pictureSize * ratio));
+    const QPixmap photo = ProductPhoto::square(m_product, int(pictureSize * ratio), this);
     if (!photo.isNull())
         painter.drawPixmap(QRectF(0, 0, pictureSize, pictureSize), photo, QRectF(photo.rect()));
     else

@@ -118,7 +118,7 @@ void PosProductTile::paintEvent(QPaintEvent*)
     const int photoHeight = m_compact ? 78 : 100;
     const QRectF photoBox(pad, pad, width() - 2 * pad, photoHeight);
     const QString name = m_product.value(QStringLiteral("name")).toString();
-    const QPixmap photo = ProductPhoto::square(m_product, photoHeight * devicePixelRatio());
+    const QPixmap photo = ProductPhoto::square(m_product, photoHeight * devicePixelRatio(), this);
     if (!photo.isNull()) {
         QPainterPath clip;
         clip.addRoundedRect(photoBox, Theme::Radius::sm, Theme::Radius::sm);

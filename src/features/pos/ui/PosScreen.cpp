@@ -368,9 +368,9 @@ void PosScreen::reload()
         m_context.services.call([](ServiceSet& services) {
             DrawerData data;
             data.balance = services.cash->getBalance();
-            const QJsonArray all = services.cash->getMovements();
-            for (qsizetype i = 0; i < all.size() && i < CashDrawerDialog::shownMovements; ++i)
-                data.movements.append(all.at(i));
+            const QJsonArray newest = services.cash->getRecentMovements(CashDrawerDialog::shownMovements);
+            for (const QJsonValue& movement : newest)
+                data.movements.append(movement);
             return data;
         }),
         [this](const DrawerData& data) {

@@ -10,6 +10,7 @@
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
 #include "store/LocalStore.h"
+#include "store/PhotoStore.h"
 #include "store/WebKeys.h"
 #include "sync/OperationsRepository.h"
 
@@ -242,12 +243,6 @@ QList<qsizetype> ProductsRepository::buildIndex(const QJsonArray& records)
     return temporaryImages;
 }
 
-void ProductsRepository::saveProducts(const QJsonArray& records)
-{
-    m_index.reset();
-    m_store.webSave(WebKeys::products, records);
-}
-
 void ProductsRepository::requireUniqueSku(const QString& sku, const QString& excludedId)
 {
     if (sku.isEmpty())
@@ -259,10 +254,11 @@ void ProductsRepository::requireUniqueSku(const QString& sku, const QString& exc
 }
 
 void ProductsRepository::enqueueProductOperation(
-    const QString& id, const QString& operationType, const QJsonObject& payload)
+    StoreTransaction& transaction, const QString& id, const QString& operationType, const QJsonObject& payload)
 {
+    // A failed enqueue is logged; the product change itself stands.
     try {
-        m_operations.enqueue({ QStringLiteral("product"), id, operationType, payload });
+        m_operations.enqueue(transaction, { QStringLiteral("product"), id, operationType, payload });
     } catch (const std::exception& error) {
         logFailure("Error enqueuing product operation:", error);
     } catch (...) {
@@ -340,11 +336,11 @@ QString ProductsRepository::createProduct(const QJsonObject& input, const QJsonV
         record.insert(kCreatedAt, now);
         record.insert(kUpdatedAt, now);
 
-        QJsonArray products = currentIndex().records;
-        products.prepend(record);
-        saveProducts(products);
-
-        enqueueProductOperation(id, QStringLiteral("create"), record);
+        m_store.transaction([&](StoreTransaction& transaction) {
+            const StoredRecord stored = transaction.insertFront(WebKeys::products, record);
+            // The operation carries the photo by reference, never its bytes.
+            enqueueProductOperation(transaction, id, QStringLiteral("create"), stored.body);
+        });
         return id;
     } catch (const std::exception& error) {
         logFailure("Error creating product:", error);
@@ -355,11 +351,13 @@ QString ProductsRepository::createProduct(const QJsonObject& input, const QJsonV
 void ProductsRepository::updateProduct(const QString& id, const QJsonObject& changes, const QJsonValue& image)
 {
     try {
-        const QJsonArray records = currentIndex().records;
-        const qsizetype position = currentIndex().byId.value(id, -1);
-        if (position < 0)
+        if (!currentIndex().byId.contains(id))
             return;
-        const QJsonObject old = records.at(position).toObject();
+        const std::optional<StoredRecord> stored
+            = m_store.transaction([&](StoreTransaction& transaction) { return transaction.find(WebKeys::products, id); });
+        if (!stored)
+            return;
+        const QJsonObject old = stored->body;
 
         if (changes.contains(kPricingRules))
             readPricing(changes.value(kPricingRules));
@@ -442,10 +440,13 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
 
         record.insert(kUpdatedAt, Clock::nowMs());
 
-        QJsonArray products = records;
-        products.replace(position, record);
-        saveProducts(products);
-        enqueueProductOperation(id, QStringLiteral("update"), record);
+        m_store.transaction([&](StoreTransaction& transaction) {
+            transaction.update(WebKeys::products, *stored, record);
+            QJsonObject payload = record;
+            if (photo.startsWith(QLatin1String("data:")))
+                payload.insert(kImagePath, PhotoStore::referenceFor(photo));
+            enqueueProductOperation(transaction, id, QStringLiteral("update"), payload);
+        });
 
         double oldCost = numberFromInput(old.value(kCostPrice));
         if (!std::isfinite(oldCost))
@@ -462,25 +463,17 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
 void ProductsRepository::deleteProduct(const QString& id)
 {
     try {
-        const QJsonArray records = currentIndex().records;
-        QJsonArray kept;
-        std::optional<QJsonObject> removed;
-        for (const QJsonValue& value : records) {
-            if (value.toObject().value(kId).toString() == id && value.isObject()) {
-                if (!removed)
-                    removed = value.toObject();
-                continue;
-            }
-            kept.append(value);
-        }
-        if (!removed)
-            return;
-        saveProducts(kept);
-
-        QJsonObject payload { { kId, id }, { kIsActive, false } };
-        if (removed->contains(kName))
-            payload.insert(kName, removed->value(kName));
-        enqueueProductOperation(id, QStringLiteral("delete"), payload);
+        m_store.transaction([&](StoreTransaction& transaction) {
+            const QList<StoredRecord> removed = transaction.where(WebKeys::products, kId, id);
+            if (removed.isEmpty())
+                return;
+            for (const StoredRecord& record : removed)
+                transaction.remove(WebKeys::products, record);
+            QJsonObject payload { { kId, id }, { kIsActive, false } };
+            if (removed.first().body.contains(kName))
+                payload.insert(kName, removed.first().body.value(kName));
+            enqueueProductOperation(transaction, id, QStringLiteral("delete"), payload);
+        });
     } catch (const std::exception& error) {
         logFailure("Error deleting product:", error);
         throw;
@@ -607,4 +600,17 @@ void ProductsRepository::clearWebProducts()
 {
     m_index.reset();
     m_store.webClear(WebKeys::products);
+}
+
+QJsonValue ProductsRepository::getPhotoDataUri(const QString& reference)
+{
+    if (!PhotoStore::isReference(reference))
+        return QJsonValue::Null;
+    try {
+        const std::optional<QString> uri = m_store.photoDataUri(reference);
+        return uri ? QJsonValue(*uri) : QJsonValue(QJsonValue::Null);
+    } catch (const std::exception& error) {
+        logFailure("Error fetching product photo:", error);
+        return QJsonValue::Null;
+    }
 }

@@ -17,6 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcProducts)
 
 class LocalStore;
 class OperationsRepository;
+class StoreTransaction;
 
 // The catalogue: creates, edits, deletes, finds and searches the records of the products
 // collection. Runs on the data thread; every change is also queued for paired devices.
@@ -54,6 +55,9 @@ public:
     // Active products by name or SKU (trimmed, case-insensitive) or barcode (as typed), in collection order.
     QJsonArray searchProducts(const QString& text);
     void clearWebProducts();
+    // The data URI a stored photo reference ("photo:sha256:...") stands for; null when the text
+    // is no reference or the photo is unknown.
+    QJsonValue getPhotoDataUri(const QString& reference);
 
 private:
     struct Entry
@@ -88,9 +92,8 @@ private:
     // Returns the positions of photos still held as temporary references not yet tried.
     QList<qsizetype> buildIndex(const QJsonArray& records);
     QJsonArray convertTemporaryImages(const QJsonArray& records, const QList<qsizetype>& positions);
-    void saveProducts(const QJsonArray& records);
     void requireUniqueSku(const QString& sku, const QString& excludedId);
-    void enqueueProductOperation(const QString& id, const QString& operationType, const QJsonObject& payload);
+    void enqueueProductOperation(StoreTransaction& transaction, const QString& id, const QString& operationType, const QJsonObject& payload);
 
     LocalStore& m_store;
     OperationsRepository& m_operations;

@@ -48,6 +48,8 @@ void registerProductsServiceOperations(ServiceOperationRegistry& registry)
     });
     registry.add(QStringLiteral("products.searchProducts"),
         [](ServiceSet& s, const Args& a) -> QJsonValue { return s.products->searchProducts(a.string(0)); });
+    registry.add(QStringLiteral("products.getPhotoDataUri"),
+        [](ServiceSet& s, const Args& a) -> QJsonValue { return s.products->getPhotoDataUri(a.string(0)); });
     registry.add(QStringLiteral("products.clearWebProducts"), [](ServiceSet& s, const Args&) -> QJsonValue {
         s.products->clearWebProducts();
         return QJsonValue::Null;

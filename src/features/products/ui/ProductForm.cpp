@@ -18,6 +18,7 @@
 #include "features/products/ui/CategoryPicker.h"
 #include "features/products/ui/ExpiryEditor.h"
 #include "features/products/ui/PricingEditor.h"
+#include "features/products/ui/ProductPhotoCache.h"
 #include "shell/FilePicker.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
@@ -25,9 +26,11 @@
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
+#include "store/PhotoStore.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -237,6 +240,10 @@ ProductForm::ProductForm(ProtectedServices& services, const Preferences& prefere
 
     connect(m_pickPhoto, &QAbstractButton::clicked, this, &ProductForm::pickPhoto);
     connect(m_removePhoto, &QAbstractButton::clicked, this, &ProductForm::removePhoto);
+    connect(&ProductPhotoCache::instance(), &ProductPhotoCache::photoReady, this, [this](const QString& key) {
+        if (key == m_photoUri)
+            showPhoto();
+    });
     connect(m_scan, &QAbstractButton::clicked, this, &ProductForm::openScanner);
     connect(m_unit->lineEdit(), &QLineEdit::textChanged, this, &ProductForm::updateUnitChips);
     connect(m_reminder->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -475,16 +482,26 @@ void ProductForm::setBusy(bool busy)
 
 void ProductForm::showPhoto()
 {
+    const qreal ratio = m_photo->devicePixelRatioF();
+    const int side = int(std::ceil(photoSize * ratio));
     QPixmap pixmap;
-    const qsizetype comma = m_photoUri.indexOf(QLatin1Char(','));
-    if (m_photoUri.startsWith(QLatin1String("data:")) && comma > 0)
-        pixmap.loadFromData(QByteArray::fromBase64(m_photoUri.mid(comma + 1).toLatin1()));
+    if (PhotoStore::isReference(m_photoUri)) {
+        // A stored photo comes through the service set; this runs again when it is ready.
+        pixmap = ProductPhotoCache::instance().storedSquare(m_photoUri, side, m_photo);
+    } else {
+        // A photo just picked, or one still inline in an older record.
+        const qsizetype comma = m_photoUri.indexOf(QLatin1Char(','));
+        QImage image;
+        if (m_photoUri.startsWith(QLatin1String("data:")) && comma > 0)
+            image.loadFromData(QByteArray::fromBase64(QStringView(m_photoUri).mid(comma + 1).toLatin1()));
+        pixmap = QPixmap::fromImage(ProductPhotoCache::cropSquare(image, side));
+    }
     if (pixmap.isNull()) {
         m_photo->setPixmap(QPixmap());
         m_photo->setText(QStringLiteral("+"));
     } else {
-        m_photo->setPixmap(
-            pixmap.scaled(photoSize, photoSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        m_photo->setPixmap(pixmap);
     }
     m_removePhoto->setVisible(!m_photoUri.isEmpty());
 }

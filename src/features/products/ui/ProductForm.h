@@ -38,6 +38,7 @@ public:
     bool isEditing() const { return !m_editId.isEmpty(); }
     bool isBusy() const { return m_busy; }
     QString photoUri() const { return m_photoUri; }
+    QLabel* photoPreview() const { return m_photo; }
 
     Input* nameInput() const { return m_name; }
     Input* barcodeInput() const { return m_barcode; }

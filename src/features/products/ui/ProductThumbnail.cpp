@@ -18,7 +18,7 @@ void ProductThumbnail::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    const QPixmap photo = ProductPhoto::square(m_product, int(side * devicePixelRatioF()));
+    const QPixmap photo = ProductPhoto::square(m_product, int(side * devicePixelRatioF()), this);
     if (photo.isNull()) {
         ProductPhoto::paintLetter(painter, box, m_product.value(QStringLiteral("name")).toString(), Theme::Radius::sm);
         return;

@@ -1,5 +1,6 @@
 #include "features/products/ui/ProductsScreens.h"
 
+#include "features/products/ui/ProductPhotoCache.h"
 #include "features/products/ui/ProductsScreen.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
@@ -9,6 +10,8 @@
 
 void registerProductsScreens(const ScreenContext& context)
 {
+    // Stored photos are read through the same service set wherever a product is drawn.
+    ProductPhotoCache::instance().setServices(&context.services, &context.frame);
     context.frame.navigation()->screens().add(
         { QStringLiteral("/products"), QStringLiteral("message335"), [context](QWidget* parent) {
              if (auto* header = parent->findChild<AppHeader*>(QString(), Qt::FindDirectChildrenOnly))

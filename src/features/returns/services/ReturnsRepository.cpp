@@ -41,11 +41,12 @@ QJsonArray ReturnsRepository::getAllReturns()
 QJsonArray ReturnsRepository::getReturnsBySale(const QString& saleId)
 {
     try {
+        const QList<StoredRecord> stored = m_store.transaction([&](StoreTransaction& transaction) {
+            return transaction.where(WebKeys::returns, QStringLiteral("sale_id"), saleId);
+        });
         QJsonArray result;
-        for (const QJsonValue& value : m_store.webLoad(WebKeys::returns)) {
-            if (value.toObject().value(QStringLiteral("sale_id")).toString() == saleId)
-                result.append(value);
-        }
+        for (const StoredRecord& record : stored)
+            result.append(record.body);
         return result;
     } catch (...) {
         qCWarning(lcReturns).noquote() << "Error fetching returns by sale:"

@@ -29,15 +29,6 @@ QJsonObject normalized(QJsonObject session)
     return session;
 }
 
-qsizetype indexOf(const QJsonArray& sessions, const QString& id)
-{
-    for (qsizetype i = 0; i < sessions.size(); ++i) {
-        if (sessions.at(i).toObject().value(idField).toString() == id)
-            return i;
-    }
-    return -1;
-}
-
 qint64 revisionOf(const QJsonObject& session)
 {
     return static_cast<qint64>(session.value(revisionField).toDouble());
@@ -74,17 +65,18 @@ QJsonObject SaleSessionsRepository::newSession(const QJsonObject& fields)
 
 QJsonObject SaleSessionsRepository::insertSession(const QJsonObject& session)
 {
-    QJsonArray sessions = loadSessions();
-    sessions.prepend(session);
-    m_store.webSave(WebKeys::saleSessions, sessions);
+    m_store.transaction(
+        [&](StoreTransaction& transaction) { transaction.insertFront(WebKeys::saleSessions, session); });
     return session;
 }
 
 QJsonValue SaleSessionsRepository::getOpenSession()
 {
     QJsonObject latest;
-    for (const QJsonValue& value : loadSessions()) {
-        const QJsonObject session = value.toObject();
+    const QList<StoredRecord> open = m_store.transaction(
+        [](StoreTransaction& transaction) { return transaction.where(WebKeys::saleSessions, stateField, openState); });
+    for (const StoredRecord& stored : open) {
+        const QJsonObject& session = stored.body;
         if (session.value(stateField).toString() != openState)
             continue;
         // Strictly later only: on a tie the newer-created session, listed first, wins.
@@ -98,11 +90,11 @@ QJsonValue SaleSessionsRepository::getOpenSession()
 
 QJsonValue SaleSessionsRepository::getSession(const QString& id)
 {
-    const QJsonArray sessions = loadSessions();
-    const qsizetype index = indexOf(sessions, id);
-    if (index < 0)
+    const std::optional<StoredRecord> stored = m_store.transaction(
+        [&](StoreTransaction& transaction) { return transaction.find(WebKeys::saleSessions, id); });
+    if (!stored)
         return QJsonValue::Null;
-    return normalized(sessions.at(index).toObject());
+    return normalized(stored->body);
 }
 
 QJsonArray SaleSessionsRepository::listSessions()
@@ -115,9 +107,14 @@ QJsonArray SaleSessionsRepository::listSessions()
 
 QJsonObject SaleSessionsRepository::saveSession(const QString& id, const QJsonObject& changes)
 {
-    QJsonArray sessions = loadSessions();
-    const qsizetype index = indexOf(sessions, id);
-    if (index < 0) {
+    return m_store.transaction([&](StoreTransaction& transaction) { return saveSession(transaction, id, changes); });
+}
+
+QJsonObject SaleSessionsRepository::saveSession(
+    StoreTransaction& transaction, const QString& id, const QJsonObject& changes)
+{
+    const std::optional<StoredRecord> stored = transaction.find(WebKeys::saleSessions, id);
+    if (!stored) {
         // An id that is not stored must still not lose the cart: a new session takes the lines.
         QJsonObject session = newSession(changes);
         if (changes.value(itemsField).isArray())
@@ -125,7 +122,7 @@ QJsonObject SaleSessionsRepository::saveSession(const QString& id, const QJsonOb
         return insertSession(session);
     }
 
-    QJsonObject session = normalized(sessions.at(index).toObject());
+    QJsonObject session = normalized(stored->body);
     const QString state = session.value(stateField).toString();
     if (state != openState && state != QLatin1String("checkout"))
         return session;
@@ -143,8 +140,7 @@ QJsonObject SaleSessionsRepository::saveSession(const QString& id, const QJsonOb
     session.insert(updatedAtField, Clock::nowMs());
     session.insert(revisionField, revisionOf(session) + 1);
 
-    sessions.replace(index, session);
-    m_store.webSave(WebKeys::saleSessions, sessions);
+    transaction.update(WebKeys::saleSessions, *stored, session);
     return session;
 }
 
@@ -165,16 +161,16 @@ QJsonArray SaleSessionsRepository::loadSessions()
 
 void SaleSessionsRepository::endSession(const QString& id, const QString& state, const QJsonObject& extra)
 {
-    QJsonArray sessions = loadSessions();
-    const qsizetype index = indexOf(sessions, id);
-    if (index < 0)
-        return;
-    QJsonObject session = normalized(sessions.at(index).toObject());
-    session.insert(stateField, state);
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        session.insert(it.key(), it.value());
-    session.insert(revisionField, revisionOf(session) + 1);
-    session.insert(updatedAtField, Clock::nowMs());
-    sessions.replace(index, session);
-    m_store.webSave(WebKeys::saleSessions, sessions);
+    m_store.transaction([&](StoreTransaction& transaction) {
+        const std::optional<StoredRecord> stored = transaction.find(WebKeys::saleSessions, id);
+        if (!stored)
+            return;
+        QJsonObject session = normalized(stored->body);
+        session.insert(stateField, state);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            session.insert(it.key(), it.value());
+        session.insert(revisionField, revisionOf(session) + 1);
+        session.insert(updatedAtField, Clock::nowMs());
+        transaction.update(WebKeys::saleSessions, *stored, session);
+    });
 }

@@ -7,6 +7,7 @@
 
 class DeviceIdentity;
 class LocalStore;
+class StoreTransaction;
 
 // The carts being built at the tills, mirrored into the saleSessions collection (newest created
 // first) so that an interrupted sale can be offered back. Sessions are never removed; they end
@@ -33,6 +34,7 @@ public:
     void cancelSession(const QString& id);
 
 private:
+    QJsonObject saveSession(StoreTransaction& transaction, const QString& id, const QJsonObject& changes);
     QJsonObject newSession(const QJsonObject& fields);
     QJsonObject insertSession(const QJsonObject& session);
     QJsonArray loadSessions();

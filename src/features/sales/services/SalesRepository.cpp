@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcSales, "tillvane.sales")
 
@@ -52,15 +53,6 @@ QString trimmedNotes(const QJsonValue& value)
     return textOrEmpty(value).trimmed();
 }
 
-int indexById(const QJsonArray& records, const QString& id)
-{
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (records.at(i).toObject().value(kId).toString() == id)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool isValidOperationId(const QString& id)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F-]{36}$"));
@@ -75,25 +67,10 @@ double numberOr(const QJsonValue& value, double fallback)
 QJsonObject stockMovement(const QString& productId, const QString& type, double previous, double next,
     const QString& referenceId, const QString& noteKey, qint64 now)
 {
-    return {{kId, generateUUID()},
-        {kProductId, productId},
-        {QStringLiteral("change_type"), type},
-        {QStringLiteral("quantity_change"), roundQuantity(next - previous)},
-        {QStringLiteral("previous_stock"), previous},
-        {QStringLiteral("new_stock"), next},
-        {QStringLiteral("reference_id"), referenceId},
-        {QStringLiteral("note"), t(noteKey)},
-        {kCreatedAt, now}};
-}
-
-QJsonArray without(const QJsonArray& records, const QString& field, const QSet<QString>& ids)
-{
-    QJsonArray kept;
-    for (const QJsonValue& value : records) {
-        if (!ids.contains(value.toObject().value(field).toString()))
-            kept.append(value);
-    }
-    return kept;
+    return { { kId, generateUUID() }, { kProductId, productId }, { QStringLiteral("change_type"), type },
+        { QStringLiteral("quantity_change"), roundQuantity(next - previous) },
+        { QStringLiteral("previous_stock"), previous }, { QStringLiteral("new_stock"), next },
+        { QStringLiteral("reference_id"), referenceId }, { QStringLiteral("note"), t(noteKey) }, { kCreatedAt, now } };
 }
 
 } // namespace
@@ -114,11 +91,12 @@ QString SalesRepository::createSale(const QJsonObject& input)
         if (!operationId.isString() || !isValidOperationId(operationId.toString()))
             throw CodeError(QStringLiteral("invalid_operation_id"));
         saleId = operationId.toString();
-        const QJsonArray sales = m_store.webLoad(WebKeys::sales);
-        const int existing = indexById(sales, saleId);
-        if (existing >= 0) {
-            const QJsonObject stored = sales.at(existing).toObject();
-            const bool same = trimmedNotes(stored.value(QStringLiteral("notes"))) == trimmedNotes(input.value(QStringLiteral("notes")))
+        const std::optional<StoredRecord> existing = m_store.transaction(
+            [&](StoreTransaction& transaction) { return transaction.find(WebKeys::sales, saleId); });
+        if (existing) {
+            const QJsonObject& stored = existing->body;
+            const bool same = trimmedNotes(stored.value(QStringLiteral("notes")))
+                    == trimmedNotes(input.value(QStringLiteral("notes")))
                 && textOrEmpty(stored.value(kPaymentMethod)) == textOrEmpty(input.value(kPaymentMethod))
                 && textOrEmpty(stored.value(kCustomerId)) == textOrEmpty(input.value(kCustomerId));
             if (!same)
@@ -151,8 +129,8 @@ QString SalesRepository::createSale(const QJsonObject& input)
         const double cost = numberOr(line.value(QStringLiteral("cost_price")), 0);
         line.insert(QStringLiteral("cost_price"), cost < 0 ? 0.0 : cost);
         lines.append(line);
-        amountLines.append({quantity.toDouble(), price.toDouble(), numberOr(line.value(QStringLiteral("item_discount")), 0),
-            cost < 0 ? 0.0 : cost});
+        amountLines.append({ quantity.toDouble(), price.toDouble(),
+            numberOr(line.value(QStringLiteral("item_discount")), 0), cost < 0 ? 0.0 : cost });
     }
 
     // 4-5. Amounts.
@@ -172,7 +150,8 @@ QString SalesRepository::createSale(const QJsonObject& input)
         const QJsonValue offer = lines.at(i).value(QStringLiteral("offer_discount"));
         if (!offer.isUndefined() && !offer.isNull()) {
             const double saving = offer.toDouble(qQNaN());
-            if (!offer.isDouble() || !std::isfinite(saving) || saving < 0 || saving > amountLines.at(i).lineDiscount + 1e-6)
+            if (!offer.isDouble() || !std::isfinite(saving) || saving < 0
+                || saving > amountLines.at(i).lineDiscount + 1e-6)
                 throw AppError(QStringLiteral("pricing.invalid"));
         }
         lineDiscounts.append(amountLines.at(i).quantity * amountLines.at(i).unitPrice - amounts.lines.at(i));
@@ -220,13 +199,16 @@ QString SalesRepository::recordCreditWithoutProducts(const QJsonObject& input, c
     sale.insert(QStringLiteral("tax_amount"), 0);
     sale.insert(QStringLiteral("tax_percent"), 0);
     sale.insert(kPaymentMethod, PaymentMethods::Debt);
-    const QString notes = (t(QStringLiteral("debt.amountOnlyNote")) + u' ' + trimmedNotes(input.value(QStringLiteral("notes")))).trimmed();
+    const QString notes
+        = (t(QStringLiteral("debt.amountOnlyNote")) + u' ' + trimmedNotes(input.value(QStringLiteral("notes"))))
+              .trimmed();
     sale.insert(QStringLiteral("notes"), notes);
     sale.insert(kCreatedAt, Clock::nowMs());
     return writeSale(sale, {}, {});
 }
 
-QString SalesRepository::writeSale(QJsonObject sale, const QList<QJsonObject>& lines, const QList<double>& lineDiscounts)
+QString SalesRepository::writeSale(
+    QJsonObject sale, const QList<QJsonObject>& lines, const QList<double>& lineDiscounts)
 {
     const QString saleId = sale.value(kId).toString();
     const QString method = sale.value(kPaymentMethod).toString();
@@ -234,146 +216,146 @@ QString SalesRepository::writeSale(QJsonObject sale, const QList<QJsonObject>& l
     const qint64 now = sale.value(kCreatedAt).toInteger();
     const double due = sale.value(kNetAmount).toDouble();
 
-    QJsonArray customers = m_store.webLoad(WebKeys::customers);
-    const int customerIndex = customerId.isEmpty() ? -1 : indexById(customers, customerId);
-    if (method == PaymentMethods::Debt && customerIndex < 0)
-        throw AppError(QStringLiteral("message233"));
+    // One transaction: every check runs before the first write, and a failure stores nothing.
+    return m_store.transaction([&](StoreTransaction& transaction) {
+        if (transaction.find(WebKeys::sales, saleId))
+            throw CodeError(QStringLiteral("operation_conflict"));
+        const std::optional<StoredRecord> customer
+            = customerId.isEmpty() ? std::nullopt : transaction.find(WebKeys::customers, customerId);
+        if (method == PaymentMethods::Debt && !customer)
+            throw AppError(QStringLiteral("message233"));
 
-    QJsonArray products = m_store.webLoad(WebKeys::products);
-    QHash<QString, int> productIndex;
-    productIndex.reserve(products.size());
-    for (qsizetype i = 0; i < products.size(); ++i)
-        productIndex.insert(products.at(i).toObject().value(kId).toString(), static_cast<int>(i));
+        // Each product once, however many lines carry it; checked against the stock the lines
+        // before it leave.
+        QHash<QString, StoredRecord> products;
+        QHash<QString, double> stockLeft;
+        for (const QJsonObject& line : lines) {
+            const QString productId = line.value(kProductId).toString();
+            if (!products.contains(productId)) {
+                std::optional<StoredRecord> product = transaction.find(WebKeys::products, productId);
+                if (!product)
+                    throw AppError(QStringLiteral("message299"));
+                products.insert(productId, *product);
+            }
+            const QJsonObject& product = products[productId].body;
+            if (!tracksStock(product))
+                continue;
+            const double available = stockLeft.value(productId, product.value(kStock).toDouble());
+            const double quantity = line.value(kQuantity).toDouble();
+            if (available + 1e-9 < quantity)
+                throw AppError(QStringLiteral("message301"),
+                    { { QStringLiteral("value0"), product.value(QStringLiteral("name")).toString() },
+                        { QStringLiteral("value1"), available } });
+            stockLeft.insert(productId, roundQuantity(available - quantity));
+        }
 
-    // Check every line against the stock left by the lines before it, before anything changes.
-    QHash<int, double> stockLeft;
-    for (const QJsonObject& line : lines) {
-        const auto found = productIndex.constFind(line.value(kProductId).toString());
-        if (found == productIndex.constEnd())
-            throw AppError(QStringLiteral("message299"));
-        const QJsonObject product = products.at(found.value()).toObject();
-        if (!tracksStock(product))
-            continue;
-        const double available = stockLeft.value(found.value(), product.value(kStock).toDouble());
-        const double quantity = line.value(kQuantity).toDouble();
-        if (available + 1e-9 < quantity)
-            throw AppError(QStringLiteral("message301"),
-                {{QStringLiteral("value0"), product.value(QStringLiteral("name")).toString()},
-                    {QStringLiteral("value1"), available}});
-        stockLeft.insert(found.value(), roundQuantity(available - quantity));
-    }
+        transaction.insertFront(WebKeys::sales, sale);
+        QHash<QString, QJsonObject> changedProducts;
+        QJsonArray payloadItems;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QJsonObject& line = lines.at(i);
+            const QString productId = line.value(kProductId).toString();
+            QJsonObject product = changedProducts.value(productId, products.value(productId).body);
+            const bool tracked = tracksStock(product);
+            const double quantity = line.value(kQuantity).toDouble();
+            const double previous = product.value(kStock).toDouble();
+            const double next = tracked ? roundQuantity(previous - quantity) : previous;
+            if (tracked)
+                product.insert(kStock, next);
+            product.insert(QStringLiteral("updated_at"), now);
+            changedProducts.insert(productId, product);
 
-    QJsonArray sales = m_store.webLoad(WebKeys::sales);
-    sales.prepend(sale);
-    QJsonArray saleItems = m_store.webLoad(WebKeys::saleItems);
-    QJsonArray inventoryLogs = m_store.webLoad(WebKeys::inventoryLogs);
-    QJsonArray payloadItems;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QJsonObject& line = lines.at(i);
-        const int index = productIndex.value(line.value(kProductId).toString());
-        QJsonObject product = products.at(index).toObject();
-        const bool tracked = tracksStock(product);
-        const double quantity = line.value(kQuantity).toDouble();
-        const double previous = product.value(kStock).toDouble();
-        const double next = tracked ? roundQuantity(previous - quantity) : previous;
-        if (tracked)
-            product.insert(kStock, next);
-        product.insert(QStringLiteral("updated_at"), now);
-        products.replace(index, product);
+            const double price = line.value(QStringLiteral("selling_price")).toDouble();
+            const double cost = line.value(QStringLiteral("cost_price")).toDouble();
+            const double lineNet = roundMoney(quantity * price - lineDiscounts.at(i));
+            const double profit = cost > 0 ? roundMoney(lineNet - cost * quantity) : 0.0;
+            const QJsonValue original = line.value(QStringLiteral("original_unit_price"));
+            const QJsonValue revision = line.value(QStringLiteral("product_price_revision"));
+            const QJsonValue offerDiscount = line.value(QStringLiteral("offer_discount"));
+            QJsonObject item;
+            item.insert(kId, generateUUID());
+            item.insert(kSaleId, saleId);
+            item.insert(kProductId, line.value(kProductId));
+            item.insert(kQuantity, quantity);
+            item.insert(QStringLiteral("selling_price"), price);
+            item.insert(QStringLiteral("unit_price"), price);
+            item.insert(
+                QStringLiteral("original_unit_price"), original.isDouble() ? original : QJsonValue(QJsonValue::Null));
+            item.insert(QStringLiteral("product_price_revision"),
+                revision.isDouble() ? revision : QJsonValue(QJsonValue::Null));
+            item.insert(QStringLiteral("cost_price_at_sale"), cost);
+            item.insert(QStringLiteral("offer_discount"), offerDiscount.isDouble() ? offerDiscount.toDouble() : 0.0);
+            item.insert(QStringLiteral("line_net_amount"), lineNet);
+            item.insert(QStringLiteral("stock_tracked_at_sale"), tracked ? 1 : 0);
+            item.insert(QStringLiteral("total_item_profit"), profit);
+            transaction.insertBack(WebKeys::saleItems, item);
+            transaction.insertFront(WebKeys::inventoryLogs,
+                stockMovement(
+                    productId, InventoryChangeTypes::Sale, previous, next, saleId, QStringLiteral("message135"), now));
 
-        const double price = line.value(QStringLiteral("selling_price")).toDouble();
-        const double cost = line.value(QStringLiteral("cost_price")).toDouble();
-        const double lineNet = roundMoney(quantity * price - lineDiscounts.at(i));
-        const double profit = cost > 0 ? roundMoney(lineNet - cost * quantity) : 0.0;
-        const QJsonValue original = line.value(QStringLiteral("original_unit_price"));
-        const QJsonValue revision = line.value(QStringLiteral("product_price_revision"));
-        const QJsonValue offerDiscount = line.value(QStringLiteral("offer_discount"));
-        QJsonObject item;
-        item.insert(kId, generateUUID());
-        item.insert(kSaleId, saleId);
-        item.insert(kProductId, line.value(kProductId));
-        item.insert(kQuantity, quantity);
-        item.insert(QStringLiteral("selling_price"), price);
-        item.insert(QStringLiteral("unit_price"), price);
-        item.insert(QStringLiteral("original_unit_price"), original.isDouble() ? original : QJsonValue(QJsonValue::Null));
-        item.insert(QStringLiteral("product_price_revision"), revision.isDouble() ? revision : QJsonValue(QJsonValue::Null));
-        item.insert(QStringLiteral("cost_price_at_sale"), cost);
-        item.insert(QStringLiteral("offer_discount"), offerDiscount.isDouble() ? offerDiscount.toDouble() : 0.0);
-        item.insert(QStringLiteral("line_net_amount"), lineNet);
-        item.insert(QStringLiteral("stock_tracked_at_sale"), tracked ? 1 : 0);
-        item.insert(QStringLiteral("total_item_profit"), profit);
-        saleItems.append(item);
-        inventoryLogs.prepend(stockMovement(line.value(kProductId).toString(), InventoryChangeTypes::Sale, previous,
-            next, saleId, QStringLiteral("message135"), now));
+            QJsonObject payloadItem;
+            for (const char* field : { "product_id", "quantity", "stock_tracked_at_sale", "selling_price", "unit_price",
+                     "original_unit_price", "product_price_revision", "offer_discount", "line_net_amount",
+                     "total_item_profit" })
+                payloadItem.insert(QLatin1String(field), item.value(QLatin1String(field)));
+            payloadItem.insert(QStringLiteral("cost_price"), cost);
+            payloadItems.append(payloadItem);
+        }
+        for (auto it = changedProducts.constBegin(); it != changedProducts.constEnd(); ++it)
+            transaction.update(WebKeys::products, products.value(it.key()), it.value());
 
-        QJsonObject payloadItem;
-        for (const char* field : {"product_id", "quantity", "stock_tracked_at_sale", "selling_price", "unit_price",
-                 "original_unit_price", "product_price_revision", "offer_discount", "line_net_amount", "total_item_profit"})
-            payloadItem.insert(QLatin1String(field), item.value(QLatin1String(field)));
-        payloadItem.insert(QStringLiteral("cost_price"), cost);
-        payloadItems.append(payloadItem);
-    }
+        if (customer) {
+            QJsonObject record = customer->body;
+            record.insert(QStringLiteral("total_spent"),
+                roundMoney(record.value(QStringLiteral("total_spent")).toDouble() + due));
+            if (method == PaymentMethods::Debt)
+                record.insert(QStringLiteral("debt_balance"),
+                    roundMoney(record.value(QStringLiteral("debt_balance")).toDouble() + due));
+            transaction.update(WebKeys::customers, *customer, record);
+        }
 
-    if (customerIndex >= 0) {
-        QJsonObject customer = customers.at(customerIndex).toObject();
-        customer.insert(QStringLiteral("total_spent"), roundMoney(customer.value(QStringLiteral("total_spent")).toDouble() + due));
-        if (method == PaymentMethods::Debt)
-            customer.insert(QStringLiteral("debt_balance"),
-                roundMoney(customer.value(QStringLiteral("debt_balance")).toDouble() + due));
-        customers.replace(customerIndex, customer);
-    }
-
-    QJsonObject payloadSale;
-    for (const char* field : {"id", "customer_id", "total_amount", "discount_amount", "net_amount", "total_cost",
-             "gross_profit", "tax_amount", "tax_percent", "payment_method", "notes", "created_at"}) {
-        const QJsonValue value = sale.value(QLatin1String(field));
-        payloadSale.insert(QLatin1String(field), value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
-    }
-    const QJsonObject operation = m_operations.prepare({QStringLiteral("sale"), saleId, QStringLiteral("create"),
-        QJsonObject{{QStringLiteral("sale"), payloadSale}, {QStringLiteral("items"), payloadItems}}});
-    QJsonArray outbox = m_store.webLoad(WebKeys::outboxOperations);
-    outbox.append(operation);
-
-    m_store.webSaveBatch({{WebKeys::sales, sales},
-        {WebKeys::saleItems, saleItems},
-        {WebKeys::inventoryLogs, inventoryLogs},
-        {WebKeys::products, products},
-        {WebKeys::customers, customers},
-        {WebKeys::outboxOperations, outbox}});
-    return saleId;
+        QJsonObject payloadSale;
+        for (const char* field : { "id", "customer_id", "total_amount", "discount_amount", "net_amount", "total_cost",
+                 "gross_profit", "tax_amount", "tax_percent", "payment_method", "notes", "created_at" }) {
+            const QJsonValue value = sale.value(QLatin1String(field));
+            payloadSale.insert(QLatin1String(field), value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
+        }
+        m_operations.enqueue(transaction,
+            { QStringLiteral("sale"), saleId, QStringLiteral("create"),
+                QJsonObject { { QStringLiteral("sale"), payloadSale }, { QStringLiteral("items"), payloadItems } } });
+        return saleId;
+    });
 }
 
 void SalesRepository::deleteSale(const QString& id)
 {
-    QJsonArray sales = m_store.webLoad(WebKeys::sales);
-    const int saleIndex = indexById(sales, id);
-    if (saleIndex < 0)
-        return;
-    const QJsonObject sale = sales.at(saleIndex).toObject();
+    // One transaction for the stock, the log, the lines, the sale and the customer: a sale is
+    // never half deleted.
+    m_store.transaction([&](StoreTransaction& transaction) { deleteSale(transaction, id); });
+}
+
+bool SalesRepository::deleteSale(StoreTransaction& transaction, const QString& id)
+{
+    const std::optional<StoredRecord> found = transaction.find(WebKeys::sales, id);
+    if (!found)
+        return false;
+    const QJsonObject& sale = found->body;
     const qint64 now = Clock::nowMs();
 
-    const QJsonArray returns = m_store.webLoad(WebKeys::returns);
     QHash<QString, double> returned;
-    for (const QJsonValue& value : returns) {
-        const QJsonObject record = value.toObject();
-        if (record.value(kSaleId).toString() == id)
-            returned[record.value(kProductId).toString()] += record.value(kQuantity).toDouble();
-    }
+    for (const StoredRecord& record : transaction.where(WebKeys::returns, kSaleId, id))
+        returned[record.body.value(kProductId).toString()] += record.body.value(kQuantity).toDouble();
 
-    QJsonArray products = m_store.webLoad(WebKeys::products);
-    QJsonArray inventoryLogs = m_store.webLoad(WebKeys::inventoryLogs);
-    const QJsonArray saleItems = m_store.webLoad(WebKeys::saleItems);
-    for (const QJsonValue& value : saleItems) {
-        const QJsonObject line = value.toObject();
-        if (line.value(kSaleId).toString() != id)
-            continue;
+    for (const StoredRecord& lineRecord : transaction.where(WebKeys::saleItems, kSaleId, id)) {
+        const QJsonObject& line = lineRecord.body;
         const QString productId = line.value(kProductId).toString();
-        const int index = indexById(products, productId);
-        if (index < 0)
+        const std::optional<StoredRecord> stored = transaction.find(WebKeys::products, productId);
+        if (!stored)
             continue;
-        QJsonObject product = products.at(index).toObject();
+        QJsonObject product = stored->body;
         const QJsonValue trackedAtSale = line.value(QStringLiteral("stock_tracked_at_sale"));
-        const bool trackedThen = !(trackedAtSale.isDouble() && trackedAtSale.toDouble() == 0) && trackedAtSale != QJsonValue(false);
+        const bool trackedThen
+            = !(trackedAtSale.isDouble() && trackedAtSale.toDouble() == 0) && trackedAtSale != QJsonValue(false);
         double back = 0;
         if (tracksStock(product) && trackedThen) {
             back = std::max(0.0, line.value(kQuantity).toDouble() - returned.value(productId));
@@ -384,76 +366,85 @@ void SalesRepository::deleteSale(const QString& id)
         const double next = roundQuantity(previous + back);
         product.insert(kStock, next);
         product.insert(QStringLiteral("updated_at"), now);
-        products.replace(index, product);
+        transaction.update(WebKeys::products, *stored, product);
         if (back > 0)
-            inventoryLogs.prepend(stockMovement(productId, InventoryChangeTypes::Adjustment, previous, next, id,
-                QStringLiteral("message302"), now));
+            transaction.insertFront(WebKeys::inventoryLogs,
+                stockMovement(productId, InventoryChangeTypes::Adjustment, previous, next, id,
+                    QStringLiteral("message302"), now));
     }
 
-    const QSet<QString> saleIds{id};
-    m_store.webSave(WebKeys::products, products);
-    m_store.webSave(WebKeys::inventoryLogs, inventoryLogs);
-    m_store.webSave(WebKeys::returns, without(returns, kSaleId, saleIds));
-    m_store.webSave(WebKeys::saleItems, without(saleItems, kSaleId, saleIds));
-    sales.removeAt(saleIndex);
-    m_store.webSave(WebKeys::sales, sales);
+    transaction.removeWhere(WebKeys::returns, kSaleId, { id });
+    transaction.removeWhere(WebKeys::saleItems, kSaleId, { id });
+    transaction.remove(WebKeys::sales, *found);
 
     const QString customerId = sale.value(kCustomerId).toString();
     if (customerId.isEmpty())
-        return;
-    QJsonArray customers = m_store.webLoad(WebKeys::customers);
-    const int customerIndex = indexById(customers, customerId);
-    if (customerIndex < 0)
-        return;
+        return true;
+    const std::optional<StoredRecord> customer = transaction.find(WebKeys::customers, customerId);
+    if (!customer)
+        return true;
     const double due = sale.value(kNetAmount).toDouble();
-    QJsonObject customer = customers.at(customerIndex).toObject();
-    customer.insert(QStringLiteral("total_spent"),
-        std::max(0.0, roundMoney(customer.value(QStringLiteral("total_spent")).toDouble() - due)));
+    QJsonObject record = customer->body;
+    record.insert(QStringLiteral("total_spent"),
+        std::max(0.0, roundMoney(record.value(QStringLiteral("total_spent")).toDouble() - due)));
     if (sale.value(kPaymentMethod).toString() == PaymentMethods::Debt)
-        customer.insert(QStringLiteral("debt_balance"),
-            std::max(0.0, roundMoney(customer.value(QStringLiteral("debt_balance")).toDouble() - due)));
-    customers.replace(customerIndex, customer);
-    m_store.webSave(WebKeys::customers, customers);
+        record.insert(QStringLiteral("debt_balance"),
+            std::max(0.0, roundMoney(record.value(QStringLiteral("debt_balance")).toDouble() - due)));
+    transaction.update(WebKeys::customers, *customer, record);
+    return true;
 }
 
 QJsonObject SalesRepository::purgeSalesHistory()
 {
-    const QStringList ids = getAllSaleIds();
-    for (const QString& id : ids)
-        deleteSale(id);
+    // Sale by sale as deleteSale does, a few hundred per transaction, so the work and the
+    // memory stay bounded however long the history is; a stop midway keeps whole sales only.
+    constexpr qint64 kChunk = 500;
+    int removed = 0;
+    for (;;) {
+        const int done = m_store.transaction([&](StoreTransaction& transaction) {
+            int count = 0;
+            for (const StoredRecord& sale : transaction.page(WebKeys::sales, 0, kChunk)) {
+                if (deleteSale(transaction, sale.body.value(kId).toString()))
+                    ++count;
+                else
+                    transaction.remove(WebKeys::sales, sale); // a sale without a usable id
+            }
+            return count;
+        });
+        removed += done;
+        if (done == 0 && m_store.transaction([](StoreTransaction& transaction) {
+                return transaction.count(WebKeys::sales);
+            }) == 0)
+            break;
+    }
     m_store.webSave(WebKeys::debtReceipts, {});
-    return {{QStringLiteral("sales"), static_cast<int>(ids.size())}};
+    return { { QStringLiteral("sales"), removed } };
 }
 
 QJsonObject SalesRepository::purgeSalesPeriod(qint64 from, qint64 to)
 {
-    const QJsonArray sales = m_store.webLoad(WebKeys::sales);
-    QSet<QString> ids;
-    for (const QJsonValue& value : sales) {
-        const QJsonObject sale = value.toObject();
-        const qint64 at = sale.value(kCreatedAt).toInteger();
-        if (at >= from && at < to)
-            ids.insert(sale.value(kId).toString());
-    }
-    if (ids.isEmpty())
-        return {{QStringLiteral("sales"), 0}};
-    m_store.webSaveBatch({{WebKeys::returns, without(m_store.webLoad(WebKeys::returns), kSaleId, ids)},
-        {WebKeys::saleItems, without(m_store.webLoad(WebKeys::saleItems), kSaleId, ids)},
-        {WebKeys::sales, without(sales, kId, ids)}});
-    m_ledger.purgeWebCashEntries(QStringLiteral("sale"), QStringList(ids.begin(), ids.end()));
-    return {{QStringLiteral("sales"), static_cast<int>(ids.size())}};
+    return m_store.transaction([&](StoreTransaction& transaction) {
+        const QList<StoredRecord> sales = transaction.range(WebKeys::sales, double(from), double(to));
+        if (sales.isEmpty())
+            return QJsonObject { { QStringLiteral("sales"), 0 } };
+        QStringList ids;
+        for (const StoredRecord& sale : sales)
+            ids.append(sale.body.value(kId).toString());
+        transaction.removeWhere(WebKeys::returns, kSaleId, ids);
+        transaction.removeWhere(WebKeys::saleItems, kSaleId, ids);
+        for (const StoredRecord& sale : sales)
+            transaction.remove(WebKeys::sales, sale);
+        m_ledger.purgeWebCashEntries(transaction, QStringLiteral("sale"), ids);
+        return QJsonObject { { QStringLiteral("sales"), static_cast<int>(sales.size()) } };
+    });
 }
 
 QJsonValue SalesRepository::getFirstSaleAt()
 {
     try {
-        const QJsonArray sales = m_store.webLoad(WebKeys::sales);
-        if (sales.isEmpty())
-            return QJsonValue::Null;
-        qint64 first = std::numeric_limits<qint64>::max();
-        for (const QJsonValue& value : sales)
-            first = std::min(first, value.toObject().value(kCreatedAt).toInteger());
-        return first;
+        const std::optional<double> first
+            = m_store.transaction([](StoreTransaction& transaction) { return transaction.minTime(WebKeys::sales); });
+        return first ? QJsonValue(qint64(*first)) : QJsonValue(QJsonValue::Null);
     } catch (const std::exception& error) {
         qCWarning(lcSales) << "Error fetching first sale:" << error.what();
         return QJsonValue::Null;
@@ -463,17 +454,14 @@ QJsonValue SalesRepository::getFirstSaleAt()
 QJsonArray SalesRepository::getAllSales(int limit)
 {
     try {
-        const QJsonArray sales = m_store.webLoad(WebKeys::sales);
-        QList<QJsonObject> sorted;
-        sorted.reserve(sales.size());
-        for (const QJsonValue& value : sales)
-            sorted.append(value.toObject());
-        std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return a.value(kCreatedAt).toInteger() > b.value(kCreatedAt).toInteger();
+        // Newest first; equal times keep their stored order.
+        const QList<StoredRecord> sales = m_store.transaction([limit](StoreTransaction& transaction) {
+            return transaction.range(WebKeys::sales, -std::numeric_limits<double>::infinity(),
+                std::numeric_limits<double>::infinity(), std::max(0, limit), true);
         });
         QJsonArray out;
-        for (qsizetype i = 0; i < sorted.size() && i < limit; ++i)
-            out.append(sorted.at(i));
+        for (const StoredRecord& sale : sales)
+            out.append(sale.body);
         return out;
     } catch (const std::exception& error) {
         qCWarning(lcSales) << "Error fetching sales:" << error.what();
@@ -484,9 +472,9 @@ QJsonArray SalesRepository::getAllSales(int limit)
 QJsonValue SalesRepository::getSaleById(const QString& id)
 {
     try {
-        const QJsonArray sales = m_store.webLoad(WebKeys::sales);
-        const int index = indexById(sales, id);
-        return index < 0 ? QJsonValue(QJsonValue::Null) : sales.at(index);
+        const std::optional<StoredRecord> sale
+            = m_store.transaction([&](StoreTransaction& transaction) { return transaction.find(WebKeys::sales, id); });
+        return sale ? QJsonValue(sale->body) : QJsonValue(QJsonValue::Null);
     } catch (const std::exception& error) {
         qCWarning(lcSales) << "Error fetching sale:" << error.what();
         return QJsonValue::Null;
@@ -496,11 +484,11 @@ QJsonValue SalesRepository::getSaleById(const QString& id)
 QJsonArray SalesRepository::getSaleItems(const QString& saleId)
 {
     try {
+        const QList<StoredRecord> items = m_store.transaction(
+            [&](StoreTransaction& transaction) { return transaction.where(WebKeys::saleItems, kSaleId, saleId); });
         QJsonArray out;
-        for (const QJsonValue& value : m_store.webLoad(WebKeys::saleItems)) {
-            if (value.toObject().value(kSaleId).toString() == saleId)
-                out.append(value);
-        }
+        for (const StoredRecord& item : items)
+            out.append(item.body);
         return out;
     } catch (const std::exception& error) {
         qCWarning(lcSales) << "Error fetching sale items:" << error.what();
@@ -511,76 +499,73 @@ QJsonArray SalesRepository::getSaleItems(const QString& saleId)
 QStringList SalesRepository::getAllSaleIds()
 {
     QStringList ids;
-    for (const QJsonValue& value : m_store.webLoad(WebKeys::sales))
-        ids.append(value.toObject().value(kId).toString());
+    const QList<StoredRecord> sales
+        = m_store.transaction([](StoreTransaction& transaction) { return transaction.page(WebKeys::sales, 0, -1); });
+    for (const StoredRecord& sale : sales)
+        ids.append(sale.body.value(kId).toString());
     return ids;
 }
 
 void SalesRepository::correctUnknownCostProfits()
 {
-    QJsonArray saleItems = m_store.webLoad(WebKeys::saleItems);
-    QHash<QString, double> profitRemoved;
-    for (qsizetype i = 0; i < saleItems.size(); ++i) {
-        QJsonObject line = saleItems.at(i).toObject();
-        const double cost = line.value(QStringLiteral("cost_price_at_sale")).toDouble();
-        const double profit = line.value(QStringLiteral("total_item_profit")).toDouble();
-        if (cost > 0 || profit == 0)
-            continue;
-        profitRemoved[line.value(kSaleId).toString()] += profit;
-        line.insert(QStringLiteral("total_item_profit"), 0);
-        saleItems.replace(i, line);
-    }
-    if (profitRemoved.isEmpty())
-        return;
-    QJsonArray sales = m_store.webLoad(WebKeys::sales);
-    for (qsizetype i = 0; i < sales.size(); ++i) {
-        QJsonObject sale = sales.at(i).toObject();
-        const auto found = profitRemoved.constFind(sale.value(kId).toString());
-        if (found == profitRemoved.constEnd())
-            continue;
-        sale.insert(QStringLiteral("gross_profit"), roundMoney(sale.value(QStringLiteral("gross_profit")).toDouble() - found.value()));
-        sales.replace(i, sale);
-    }
-    m_store.webSaveBatch({{WebKeys::sales, sales}, {WebKeys::saleItems, saleItems}});
+    m_store.transaction([&](StoreTransaction& transaction) {
+        QHash<QString, double> profitRemoved;
+        for (const StoredRecord& stored : transaction.whereNotPositiveButNonZero(
+                 WebKeys::saleItems, QStringLiteral("cost_price_at_sale"), QStringLiteral("total_item_profit"))) {
+            QJsonObject line = stored.body;
+            profitRemoved[line.value(kSaleId).toString()] += line.value(QStringLiteral("total_item_profit")).toDouble();
+            line.insert(QStringLiteral("total_item_profit"), 0);
+            transaction.update(WebKeys::saleItems, stored, line);
+        }
+        for (auto it = profitRemoved.constBegin(); it != profitRemoved.constEnd(); ++it) {
+            const std::optional<StoredRecord> stored = transaction.find(WebKeys::sales, it.key());
+            if (!stored)
+                continue;
+            QJsonObject sale = stored->body;
+            sale.insert(QStringLiteral("gross_profit"),
+                roundMoney(sale.value(QStringLiteral("gross_profit")).toDouble() - it.value()));
+            transaction.update(WebKeys::sales, *stored, sale);
+        }
+    });
 }
 
 void SalesRepository::recalculateProductCostHistory(const QString& productId, double cost)
 {
     if (!std::isfinite(cost) || cost <= 0)
         return;
-    QJsonArray saleItems = m_store.webLoad(WebKeys::saleItems);
     struct Change
     {
         double cost = 0;
         double profit = 0;
     };
-    QHash<QString, Change> changes;
-    for (qsizetype i = 0; i < saleItems.size(); ++i) {
-        QJsonObject line = saleItems.at(i).toObject();
-        if (line.value(kProductId).toString() != productId || line.value(QStringLiteral("cost_price_at_sale")).toDouble() > 0)
-            continue;
-        const double quantity = line.value(kQuantity).toDouble();
-        const QJsonValue net = line.value(QStringLiteral("line_net_amount"));
-        const double lineNet = net.isDouble() ? net.toDouble() : line.value(QStringLiteral("unit_price")).toDouble() * quantity;
-        const double profit = roundMoney(lineNet - cost * quantity);
-        line.insert(QStringLiteral("cost_price_at_sale"), cost);
-        line.insert(QStringLiteral("total_item_profit"), profit);
-        saleItems.replace(i, line);
-        Change& change = changes[line.value(kSaleId).toString()];
-        change.cost += cost * quantity;
-        change.profit += profit;
-    }
-    if (changes.isEmpty())
-        return;
-    QJsonArray sales = m_store.webLoad(WebKeys::sales);
-    for (qsizetype i = 0; i < sales.size(); ++i) {
-        QJsonObject sale = sales.at(i).toObject();
-        const auto found = changes.constFind(sale.value(kId).toString());
-        if (found == changes.constEnd())
-            continue;
-        sale.insert(QStringLiteral("total_cost"), roundMoney(sale.value(QStringLiteral("total_cost")).toDouble() + found->cost));
-        sale.insert(QStringLiteral("gross_profit"), roundMoney(sale.value(QStringLiteral("gross_profit")).toDouble() + found->profit));
-        sales.replace(i, sale);
-    }
-    m_store.webSaveBatch({{WebKeys::sales, sales}, {WebKeys::saleItems, saleItems}});
+    m_store.transaction([&](StoreTransaction& transaction) {
+        QHash<QString, Change> changes;
+        for (const StoredRecord& stored : transaction.where(WebKeys::saleItems, kProductId, productId)) {
+            QJsonObject line = stored.body;
+            if (line.value(QStringLiteral("cost_price_at_sale")).toDouble() > 0)
+                continue;
+            const double quantity = line.value(kQuantity).toDouble();
+            const QJsonValue net = line.value(QStringLiteral("line_net_amount"));
+            const double lineNet
+                = net.isDouble() ? net.toDouble() : line.value(QStringLiteral("unit_price")).toDouble() * quantity;
+            const double profit = roundMoney(lineNet - cost * quantity);
+            line.insert(QStringLiteral("cost_price_at_sale"), cost);
+            line.insert(QStringLiteral("total_item_profit"), profit);
+            transaction.update(WebKeys::saleItems, stored, line);
+            Change& change = changes[line.value(kSaleId).toString()];
+            change.cost += cost * quantity;
+            change.profit += profit;
+        }
+        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+            const std::optional<StoredRecord> stored = transaction.find(WebKeys::sales, it.key());
+            if (!stored)
+                continue;
+            QJsonObject sale = stored->body;
+            sale.insert(QStringLiteral("total_cost"),
+                roundMoney(sale.value(QStringLiteral("total_cost")).toDouble() + it->cost));
+            sale.insert(QStringLiteral("gross_profit"),
+                roundMoney(sale.value(QStringLiteral("gross_profit")).toDouble() + it->profit));
+            transaction.update(WebKeys::sales, *stored, sale);
+        }
+    });
 }

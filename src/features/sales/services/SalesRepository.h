@@ -11,10 +11,11 @@
 class CashLedger;
 class LocalStore;
 class OperationsRepository;
+class StoreTransaction;
 
-// Records a sale and all that follows from it in one crash-safe batch (sale, lines, stock and
-// its movements, the customer's totals, the sync operation); the cash drawer follows from the
-// sale record itself. Also deletes and purges sales and keeps unknown-cost profits consistent.
+// Records a sale and all that follows from it in one transaction (sale, lines, stock and its
+// movements, the customer's totals, the sync operation, the drawer's movement), record by
+// record, so a sale costs the same whatever the history. Also deletes and purges sales and keeps unknown-cost profits consistent.
 class SalesRepository
 {
 public:
@@ -37,6 +38,8 @@ public:
 
 private:
     QString recordCreditWithoutProducts(const QJsonObject& input, const QString& saleId);
+    // False when there is no such sale.
+    bool deleteSale(StoreTransaction& transaction, const QString& id);
     QString writeSale(QJsonObject sale, const QList<QJsonObject>& lines, const QList<double>& lineDiscounts);
 
     LocalStore& m_store;

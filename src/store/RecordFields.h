@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// Which fields of a collection's records are kept beside the body for look-ups: the record id
+// (rid), up to two references (ref, ref2), a time or sequence (at) and an integer (num). A
+// collection keeps records as rows when it is a business collection; journals, the digital
+// state and the key-value collections do not.
+struct RecordFields
+{
+    QString rid;
+    QString ref;
+    QString ref2;
+    QString at;
+    QString num;
+
+    enum class Column
+    {
+        Rid,
+        Ref,
+        Ref2,
+        At,
+        Num,
+        None
+    };
+    Column columnOf(const QString& field) const;
+
+    // The collection's fields, from its key ("@tillvane:sale_items:v1" -> sale_items).
+    static const RecordFields& forKey(const QString& key);
+    static bool isRowCollection(const QString& key);
+    // Collections that grow with the shop's history: never cached whole.
+    static bool isHistoryCollection(const QString& key);
+    static QString collectionName(const QString& key);
+};
