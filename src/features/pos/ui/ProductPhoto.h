@@ -13,8 +13,8 @@ class ProductPhoto
 {
 public:
     // A square picture cropped to fill `size` pixels, or a null pixmap while it loads or without a
-    // usable photo. Decoded once and shared (ProductPhotoCache); `requester` (by default the widget
-    // being painted) is repainted when a loading photo arrives.
+    // usable photo. Decoded once and shared (ProductPhotoCache); `requester` is repainted when a
+    // loading photo arrives.
     static QPixmap square(const QJsonObject& product, int size, QWidget* requester = nullptr);
     // The first letter on the product's colour, for products without a photo.
     static void paintLetter(QPainter& painter, const QRectF& box, const QString& name, qreal radius);

@@ -55,15 +55,6 @@ ProductPhotoCache::ProductPhotoCache()
     , m_encoded(kEncodedKiB)
 {
     m_clock.start();
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->installEventFilter(this);
-}
-
-bool ProductPhotoCache::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Paint && watched->isWidgetType())
-        m_painting = static_cast<QWidget*>(watched);
-    return false;
 }
 
 void ProductPhotoCache::setServices(ProtectedServices* services, const QObject* lifetime)
@@ -129,10 +120,6 @@ QPixmap ProductPhotoCache::lookUp(const QString& key, const QString& source, int
     Load& load = m_loads[key];
     load.source = source;
     load.sizes.insert(size);
-    // Only a widget painting right now is taken as the one asking; a picture drawn elsewhere (into
-    // a pixmap outside a paint event) is not repainted by itself.
-    if (!requester && m_painting && m_painting->testAttribute(Qt::WA_WState_InPaintEvent))
-        requester = m_painting;
     if (requester && !load.requesters.contains(requester))
         load.requesters.append(requester);
     if (!load.running)

@@ -34,8 +34,7 @@ public:
     void reset();
 
     // The product's photo as a square of `size` device pixels; a null pixmap while it loads or
-    // when there is none. `requester` is repainted when a loading photo arrives; without one, the
-    // widget being painted when it was asked for is.
+    // when there is none. `requester` is repainted when a loading photo arrives.
     QPixmap square(const QJsonObject& product, int size, QWidget* requester = nullptr);
     // The same for a stored photo's reference alone.
     QPixmap storedSquare(const QString& reference, int size, QWidget* requester = nullptr);
@@ -45,9 +44,6 @@ public:
 
     // The centred square of `size` pixels cut from `image` scaled to fill it.
     static QImage cropSquare(const QImage& image, int size);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // A photo's pictures were made; `key` is the reference for a stored photo.
@@ -90,7 +86,4 @@ private:
     // Rises on reset, so answers to older requests are dropped.
     quint64 m_generation = 0;
     int m_fetches = 0;
-    // The widget whose paint event is being delivered: the one that asks for a photo while it
-    // paints without naming itself (the till's tiles).
-    QPointer<QWidget> m_painting;
 };
