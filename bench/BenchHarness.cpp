@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTime>
 
 #include <cstdio>
@@ -63,6 +64,17 @@ QJsonObject runChildProcess(const QStringList& arguments, int timeoutMs = -1)
         qPrintable(QStringLiteral("child '%1' failed (exit %2)").arg(arguments.join(u' ')).arg(process.exitCode())));
 }
 
+// The schema a store of this build creates: a dataset written with another one is rebuilt, since
+// the first open would otherwise convert it inside a measurement.
+QString currentSchema()
+{
+    static const QString schema = [] {
+        QTemporaryDir directory;
+        return storeSchema(QDir(directory.path()).filePath(QStringLiteral("schema.db")));
+    }();
+    return schema;
+}
+
 QString layoutName(DatasetLayout layout)
 {
     return layout == DatasetLayout::Legacy ? QStringLiteral("legacy") : QStringLiteral("rows");
@@ -101,6 +113,7 @@ QJsonObject BenchHarness::ensureDataset(const QString& size, DatasetLayout layou
         const QJsonObject summary = QJsonDocument::fromJson(summaryFile.readAll()).object();
         summaryFile.close();
         if (summary.value(QStringLiteral("parameters")).toObject() == wanted
+            && summary.value(QStringLiteral("schema")).toString() == currentSchema()
             && QFile::exists(QDir(directory).filePath(QStringLiteral("tillvane.db")))) {
             progress(QStringLiteral("%1 (%2): reusing the dataset in %3").arg(size, layoutName(layout), directory));
             return summary;
@@ -154,10 +167,12 @@ QJsonObject BenchHarness::measure(const QString& size)
     attempt(QStringLiteral("updates"), { QStringLiteral("updates"), scratch, number(kUpdates) });
     progress(QStringLiteral("%1: %2 sale deletes").arg(size).arg(kDeletes));
     attempt(QStringLiteral("deletes"), { QStringLiteral("deletes"), scratch, number(kDeletes) });
-    progress(QStringLiteral("%1: purge of the whole sales history (stopped after %2 s)").arg(size).arg(kPurgeLimitMs / 1000));
+    progress(QStringLiteral("%1: purge of the whole sales history (%2 s at most)").arg(size).arg(kPurgeLimitMs / 1000));
     const qint64 salesBefore = storedRecordCount(scratch, WebKeys::sales);
+    Stopwatch purgeClock;
     attempt(QStringLiteral("purge"), { QStringLiteral("purge"), scratch }, kPurgeLimitMs);
-    if (results.value(QStringLiteral("purge")).toObject().contains(QStringLiteral("error"))) {
+    if (results.value(QStringLiteral("purge")).toObject().contains(QStringLiteral("error"))
+        && purgeClock.elapsedMs() >= kPurgeLimitMs) {
         // Each chunk of the purge commits on its own, so what is gone tells how far it came.
         QJsonObject purge = results.value(QStringLiteral("purge")).toObject();
         purge.insert(QStringLiteral("salesBefore"), salesBefore);
@@ -222,6 +237,8 @@ int BenchHarness::runChild(const QStringList& arguments)
             result = BenchRuns::migration(directory);
         else if (mode == QLatin1String("sale-pages"))
             result = BenchRuns::salePages(directory, arguments.value(2).toInt());
+        else if (mode == QLatin1String("checkpoint-every"))
+            result = BenchRuns::checkpointEvery(directory, arguments.value(2).toInt(), arguments.value(3).toInt());
         else
             throw std::runtime_error("unknown child mode");
         std::printf(

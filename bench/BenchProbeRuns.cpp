@@ -2,6 +2,8 @@
 
 #include "BenchShop.h"
 #include "BenchSupport.h"
+#include "Stopwatch.h"
+#include "app/SerialExecutor.h"
 #include "SalePicker.h"
 #include "Samples.h"
 #include "app/DataDirectory.h"
@@ -88,6 +90,33 @@ QJsonObject salePages(const QString& dataDirectory, int sales)
         { QStringLiteral("medianDiskBytes"), diskBytes.median() },
         { QStringLiteral("medianWriteCallBytes"), writeCallBytes.median() },
         { QStringLiteral("medianWriteCalls"), writeCalls.median() }, { QStringLiteral("pagesPerSaleByOwner"), owned } };
+}
+
+QJsonObject checkpointEvery(const QString& dataDirectory, int sales, int pages)
+{
+    // A data lock of our own, whose idle work checkpoints at `pages` instead of the store's own
+    // threshold (the store's idle task sits on the program's lock, which stays unused here).
+    SerialExecutor lock(QStringLiteral("bench-data"));
+    BenchShop shop(dataDirectory, lock);
+    const int idle = lock.addIdleTask([&shop, pages] { shop.database().checkpointIfLarger(pages); });
+    SalePicker picker(shop.allProducts());
+    const Samples floor = durableAppendTimes(dataDirectory, 200);
+    Samples times;
+    const qint64 handed = processIoBytes("wchar");
+    const qint64 disk = processIoBytes("write_bytes");
+    for (int i = 0; i < sales; ++i) {
+        const QJsonObject input = picker.next();
+        Stopwatch clock;
+        shop.call([input](ServiceSet& set) { return set.sales->createSale(input); });
+        times.add(clock.elapsedMs());
+    }
+    shop.settle();
+    shop.checkpointNow();
+    lock.removeIdleTask(idle);
+    return { { QStringLiteral("pages"), pages }, { QStringLiteral("floorMedian"), floor.median() },
+        { QStringLiteral("saleMedian"), times.median() }, { QStringLiteral("saleP95"), times.p95() },
+        { QStringLiteral("writeCallBytesPerSale"), double(processIoBytes("wchar") - handed) / sales },
+        { QStringLiteral("diskBytesPerSale"), double(processIoBytes("write_bytes") - disk) / sales } };
 }
 
 } // namespace BenchRuns

@@ -171,8 +171,8 @@ BenchReport::BenchReport(QStringList sizes, QMap<QString, QJsonObject> results)
 
 void BenchReport::print(double totalSeconds) const
 {
-    std::printf("\nTillvane benchmarks on %s, %d cores, %s; figures vary between runs.\n",
-        qPrintable(cpuModel()), QThread::idealThreadCount(),
+    std::printf("\nTillvane benchmarks (%s build) on %s, %d cores, %s; figures vary between runs.\n",
+        TILLVANE_BUILD_TYPE, qPrintable(cpuModel()), QThread::idealThreadCount(),
         qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
     std::printf("Cells: median / p95 (n = samples, p95 by nearest rank). \"floor\" is the disk floor's median"
                 " at the same size.\n\n");

@@ -37,6 +37,8 @@ QJsonObject generate(const QString& sizeName, const QString& dataDirectory, Data
     QDir().mkpath(dataDirectory);
     QJsonObject summary = DatasetGenerator(size, layout).generate(dataDirectory);
     summary.insert(QStringLiteral("memory"), memoryFigures());
+    // Any later open brings the file to the schema of its day, so the summary keeps the one it was written with.
+    summary.insert(QStringLiteral("schema"), storeSchema(businessDatabasePath(dataDirectory)));
     return summary;
 }
 

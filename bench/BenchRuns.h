@@ -32,5 +32,8 @@ QJsonObject migration(const QString& dataDirectory);
 // For looking into, not for the table: the WAL pages each sale's commit writes, by the b-tree
 // (table or index) they belong to. Checkpoints before every sale. Writes.
 QJsonObject salePages(const QString& dataDirectory, int sales);
+// For looking into: the till session's sales with the idle checkpoint taken at `pages` WAL pages
+// instead of the store's own threshold. Writes.
+QJsonObject checkpointEvery(const QString& dataDirectory, int sales, int pages);
 
 } // namespace BenchRuns

@@ -4,10 +4,10 @@
 #include "store/LocalStore.h"
 #include "store/SqliteDatabase.h"
 
-BenchShop::BenchShop(const QString& dataDirectory)
+BenchShop::BenchShop(const QString& dataDirectory, SerialExecutor& lock)
     : m_context(dataDirectory)
     , m_gate(createOwnerStoreGate())
-    , m_services(createLocalServices(m_context), [gate = m_gate] { return gate->isAllowed(); })
+    , m_services(createLocalServices(m_context), [gate = m_gate] { return gate->isAllowed(); }, lock)
 {
     m_gate->setAllowed(true);
 }

@@ -18,7 +18,8 @@ class SqliteDatabase;
 class BenchShop
 {
 public:
-    explicit BenchShop(const QString& dataDirectory);
+    // Calls run on `lock`, the program's data lock unless another executor is given.
+    explicit BenchShop(const QString& dataDirectory, SerialExecutor& lock = localDataLock());
 
     template <typename F> auto call(F operation)
     {

@@ -95,6 +95,30 @@ Samples durableAppendTimes(const QString& directory, int count)
     return samples;
 }
 
+namespace {
+
+// Written back now, so the copy's write-back does not share the disk with a measurement. Then
+// read again page by page: a copy leaves large folios in the page cache, and /proc/self/io
+// write_bytes counts a whole folio for a 4 KiB write into one, which a store's own reads of
+// single pages would not have built.
+bool syncAndRecache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    bool ok = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0
+        && ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM) == 0;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    ssize_t got = 0;
+    while (ok && (got = ::read(fd, buffer.data(), buffer.size())) > 0) {
+    }
+    ok = ok && got == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool copyDirectoryFiles(const QString& from, const QString& to)
 {
     QDir target(to);
@@ -105,16 +129,8 @@ bool copyDirectoryFiles(const QString& from, const QString& to)
         QFile::remove(destination);
         if (!QFile::copy(info.filePath(), destination))
             return false;
-        // Written back now, so the copy's write-back does not share the disk with a measurement; and
-        // out of the page cache, whose large folios from the copy no store would ever have built.
-        const int fd = ::open(QFile::encodeName(destination).constData(), O_RDONLY);
-        if (fd < 0 || ::fdatasync(fd) != 0) {
-            if (fd >= 0)
-                ::close(fd);
+        if (!syncAndRecache(destination))
             return false;
-        }
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
     }
     return true;
 }
@@ -125,6 +141,15 @@ qint64 directorySize(const QString& path)
     for (const QFileInfo& info : QDir(path).entryInfoList(QDir::Files))
         total += info.size();
     return total;
+}
+
+QString storeSchema(const QString& databasePath)
+{
+    SqliteDatabase database(databasePath);
+    SqliteDatabase::Query query(database,
+        "SELECT group_concat(line, char(10)) FROM (SELECT type || ' ' || name || ' ' || coalesce(sql, '') AS line "
+        "FROM sqlite_schema ORDER BY name)");
+    return query.next() ? query.text(0) : QString();
 }
 
 qint64 storedRecordCount(const QString& dataDirectory, const QString& key)

@@ -22,10 +22,14 @@ void evictFromPageCache(const QString& path);
 // The disk's own cost of one durable append: `count` times 4 KiB appended to a new file in the
 // directory, each followed by fdatasync, in milliseconds. The file is removed afterwards.
 Samples durableAppendTimes(const QString& directory, int count);
-// Copies a directory's regular files (not recursive), syncs the copies and drops them from the
-// page cache. False on the first failure.
+// Copies a directory's regular files (not recursive), syncs the copies and leaves them in the page
+// cache in single pages, as a store that has been open a while holds them. False on the first failure.
 bool copyDirectoryFiles(const QString& from, const QString& to);
 qint64 directorySize(const QString& path);
+// The tables and indexes of a store file, one line each, in name order. Opening a file through
+// SqliteDatabase brings it to this version's schema first, so a path to a new file gives the
+// schema this version creates.
+QString storeSchema(const QString& databasePath);
 // Records of a collection in a data directory's file, read without opening the store.
 qint64 storedRecordCount(const QString& dataDirectory, const QString& key);
 QString cpuModel();

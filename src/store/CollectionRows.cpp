@@ -212,7 +212,7 @@ QJsonArray CollectionRows::load(const QString& key, QList<qint64>* rowIds)
     while (query.next()) {
         if (joined.size() > 1)
             joined.append(',');
-        joined.append(query.utf8(1));
+        query.appendText(1, joined);
         if (rowIds)
             rowIds->append(query.integer(0));
     }
@@ -365,12 +365,28 @@ StoredRecord CollectionRows::insert(const QString& key, const QJsonObject& recor
     return { rowId, pos, value.toObject() };
 }
 
-void CollectionRows::update(const QString& key, qint64 rowId, const QJsonObject& record)
+void CollectionRows::update(const QString& key, qint64 rowId, const QJsonObject& record, const QJsonObject* before)
 {
     const RecordFields& fields = RecordFields::forKey(key);
     QJsonValue value = record;
     const QByteArray body = bodyOf(key, value);
     const QJsonObject stored = value.toObject();
+    if (before) {
+        bool same = true;
+        for (const QString* field : {&fields.rid, &fields.ref, &fields.ref2, &fields.at, &fields.num}) {
+            if (!field->isEmpty() && before->value(*field) != stored.value(*field)) {
+                same = false;
+                break;
+            }
+        }
+        if (same) {
+            SqliteDatabase::Query(m_database, "UPDATE records SET body = ?2 WHERE rowid = ?1")
+                .bind(1, rowId)
+                .bind(2, body)
+                .run();
+            return;
+        }
+    }
     SqliteDatabase::Query query(
         m_database, "UPDATE records SET rid = ?2, ref = ?3, ref2 = ?4, at = ?5, num = ?6, body = ?7 WHERE rowid = ?1");
     query.bind(1, rowId);

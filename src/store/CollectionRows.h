@@ -44,7 +44,9 @@ public:
     bool replaceFromText(const QString& key, const QString& text);
 
     StoredRecord insert(const QString& key, const QJsonObject& record, bool atFront);
-    void update(const QString& key, qint64 rowId, const QJsonObject& record);
+    // `before` is the stored body: when no looked-up field changed, only the body is rewritten, so
+    // the indexes are not touched (a sale's stock updates).
+    void update(const QString& key, qint64 rowId, const QJsonObject& record, const QJsonObject* before = nullptr);
     void remove(qint64 rowId);
     std::optional<StoredRecord> byRowId(qint64 rowId);
     std::optional<StoredRecord> find(const QString& key, const QString& id);

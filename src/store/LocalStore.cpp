@@ -45,8 +45,9 @@ bool isPermanent(const CodeError& error)
     return code != QLatin1String("backup_storage_failed") && code != QLatin1String("backup_storage_blocked");
 }
 
-// WAL pages (4 KiB) worth copying into the file at idle.
-constexpr int kIdleCheckpointPages = 256;
+// WAL pages (4 KiB) worth copying into the file at idle: a checkpoint costs fsyncs of its own,
+// so it runs every few hundred sales, not every few.
+constexpr int kIdleCheckpointPages = 4096;
 // A WAL this long means no idle moment came for a long while.
 constexpr int kBusyCheckpointPages = 16384;
 

@@ -97,6 +97,8 @@ sqlite3* SqliteDatabase::connection()
     try {
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=FULL");
+        // After a long task (a purge) the WAL file shrinks back once checkpointed.
+        execute("PRAGMA journal_size_limit=67108864");
         execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
         execute("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, value TEXT)");
         // A key listed here keeps its records as rows; its entries row, if any, is stale.
@@ -288,6 +290,12 @@ QByteArray SqliteDatabase::Query::utf8(int column) const
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
+
+void SqliteDatabase::Query::appendText(int column, QByteArray& out) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    out.append(data, sqlite3_column_bytes(m_statement, column));
 }
 
 qint64 SqliteDatabase::Query::integer(int column) const

@@ -71,6 +71,8 @@ public:
         void run();
         QString text(int column) const;
         QByteArray utf8(int column) const;
+        // The column's text appended to `out`, without a copy in between.
+        void appendText(int column, QByteArray& out) const;
         qint64 integer(int column) const;
         double number(int column) const;
         bool isNull(int column) const;

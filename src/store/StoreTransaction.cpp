@@ -103,7 +103,7 @@ void StoreTransaction::update(const QString& key, const StoredRecord& current, c
 {
     if (m_store.isCashSource(key))
         m_store.m_cashObserver->sourceRecordChanging(*this, key, &current.body, &record);
-    m_store.m_rows.update(key, current.rowId, record);
+    m_store.m_rows.update(key, current.rowId, record, &current.body);
     QJsonObject stored = record;
     if (stored.value(QStringLiteral("image_path")).toString().startsWith(QLatin1String("data:"))) {
         // The row holds the photo by reference; so must the cache.

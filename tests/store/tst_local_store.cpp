@@ -309,6 +309,21 @@ private slots:
             QCOMPARE(transaction.count(WebKeys::saleItems), 3);
             unindexed
                 = failureOf([&] { transaction.where(WebKeys::sales, QStringLiteral("notes"), QStringLiteral("x")); });
+            // An update that moves a looked-up field moves its index entry; one that does not, keeps it.
+            StoredRecord line
+                = transaction.where(WebKeys::saleItems, QStringLiteral("product_id"), QStringLiteral("p1")).first();
+            QJsonObject moved = line.body;
+            moved.insert(QStringLiteral("sale_id"), QStringLiteral("s9"));
+            transaction.update(WebKeys::saleItems, line, moved);
+            QCOMPARE(transaction.where(WebKeys::saleItems, QStringLiteral("sale_id"), QStringLiteral("s1")).size(), 2);
+            line = transaction.where(WebKeys::saleItems, QStringLiteral("sale_id"), QStringLiteral("s9")).first();
+            QJsonObject counted = line.body;
+            counted.insert(QStringLiteral("quantity"), 3);
+            transaction.update(WebKeys::saleItems, line, counted);
+            const QList<StoredRecord> found
+                = transaction.where(WebKeys::saleItems, QStringLiteral("sale_id"), QStringLiteral("s9"));
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found.first().body.value(QStringLiteral("quantity")).toInt(), 3);
         });
         QCOMPARE(window.size(), 3);
         QCOMPARE(window.first().body.value(QStringLiteral("id")).toString(), QStringLiteral("s3"));

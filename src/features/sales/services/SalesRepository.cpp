@@ -396,9 +396,9 @@ bool SalesRepository::deleteSale(StoreTransaction& transaction, const QString& i
 
 QJsonObject SalesRepository::purgeSalesHistory()
 {
-    // Sale by sale as deleteSale does, a few hundred per transaction, so the work and the
+    // Sale by sale as deleteSale does, two thousand per transaction, so the work and the
     // memory stay bounded however long the history is; a stop midway keeps whole sales only.
-    constexpr qint64 kChunk = 500;
+    constexpr qint64 kChunk = 2000;
     int removed = 0;
     for (;;) {
         const int done = m_store.transaction([&](StoreTransaction& transaction) {
