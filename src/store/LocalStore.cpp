@@ -190,16 +190,24 @@ void LocalStore::applyStorageJournal()
         setAside(WebKeys::storageBatchJournal, QStringLiteral("invalid_storage_journal"));
         throw CodeError(QStringLiteral("invalid_storage_journal"));
     }
+    applyOrSetAside(WebKeys::storageBatchJournal, [&] {
+        for (const auto& [key, records] : entries)
+            saveInTransaction(key, records);
+    });
+}
+
+void LocalStore::applyOrSetAside(const QString& journalKey, const std::function<void()>& apply)
+{
     try {
         m_database.inTransaction([&] {
-            for (const auto& [key, records] : entries)
-                saveInTransaction(key, records);
-            m_storage.removeItem(WebKeys::storageBatchJournal);
+            apply();
+            m_storage.removeItem(journalKey);
         });
     } catch (const CodeError& error) {
+        // A journal whose content can never apply must not keep the shop closed.
         if (!isPermanent(error))
             throw;
-        setAside(WebKeys::storageBatchJournal, QString::fromUtf8(error.what()));
+        setAside(journalKey, QString::fromUtf8(error.what()));
     }
     dropCaches();
 }
@@ -208,32 +216,23 @@ void LocalStore::replayLegacyCashJournal()
 {
     if (!m_cashObserver || !m_storage.getItem(WebKeys::cashJournal))
         return;
-    try {
-        m_database.inTransaction([&] {
-            StoreTransaction transaction(*this);
-            const QJsonObject journal
-                = QJsonDocument::fromJson(m_storage.getItem(WebKeys::cashJournal).value_or(QString()).toUtf8())
-                      .object();
-            const QJsonValue key = journal.value(QStringLiteral("key"));
-            const QJsonValue value = journal.value(QStringLiteral("value"));
-            if (key.isString() && value.isString())
-                m_storage.setItem(key.toString(), value.toString());
-            for (const QJsonValue& entry : journal.value(QStringLiteral("entries")).toArray()) {
-                const QJsonObject move = entry.toObject();
-                const QString id = move.value(QStringLiteral("id")).toString();
-                if (move.value(QStringLiteral("amount_minor")).toInteger() == 0
-                    || transaction.find(WebKeys::cashLedger, id))
-                    continue;
-                transaction.insertBack(WebKeys::cashLedger, move);
-            }
-            m_storage.removeItem(WebKeys::cashJournal);
-        });
-    } catch (const CodeError& error) {
-        if (!isPermanent(error))
-            throw;
-        setAside(WebKeys::cashJournal, QString::fromUtf8(error.what()));
-    }
-    dropCaches();
+    applyOrSetAside(WebKeys::cashJournal, [&] {
+        StoreTransaction transaction(*this);
+        const QJsonObject journal
+            = QJsonDocument::fromJson(m_storage.getItem(WebKeys::cashJournal).value_or(QString()).toUtf8()).object();
+        const QJsonValue key = journal.value(QStringLiteral("key"));
+        const QJsonValue value = journal.value(QStringLiteral("value"));
+        if (key.isString() && value.isString())
+            m_storage.setItem(key.toString(), value.toString());
+        for (const QJsonValue& entry : journal.value(QStringLiteral("entries")).toArray()) {
+            const QJsonObject move = entry.toObject();
+            const QString id = move.value(QStringLiteral("id")).toString();
+            if (move.value(QStringLiteral("amount_minor")).toInteger() == 0
+                || transaction.find(WebKeys::cashLedger, id))
+                continue;
+            transaction.insertBack(WebKeys::cashLedger, move);
+        }
+    });
 }
 
 void LocalStore::convertWholeTexts()

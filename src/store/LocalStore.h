@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 
 class CashSourceObserver;
@@ -102,6 +103,9 @@ private:
     void replayLegacyCashJournal();
     void convertWholeTexts();
     void setAside(const QString& journalKey, const QString& reason);
+    // Runs apply and removes the journal in one transaction; a journal that can never apply is
+    // set aside instead.
+    void applyOrSetAside(const QString& journalKey, const std::function<void()>& apply);
     void saveInTransaction(const QString& key, const QJsonArray& records);
     QJsonArray loadUncached(const QString& key, QList<qint64>* rowIds);
     void dropCaches();

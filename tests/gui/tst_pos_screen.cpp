@@ -24,6 +24,7 @@
 #include "shell/kit/SearchField.h"
 #include "shell/navigation/DialogHost.h"
 #include "store/PhotoStore.h"
+#include "support/ui/SolidPhoto.h"
 #include "support/ui/ScreenTestEnvironment.h"
 
 #include <QJsonDocument>
@@ -41,18 +42,6 @@
 #include <memory>
 
 namespace {
-
-// A photo of one colour, as a picked photo is kept (PNG keeps the colour exact).
-QString solidPhoto(const QColor& colour)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-}
 
 // The colour the window last painted at `point` of `widget`: read back from the window, so a
 // widget that was not repainted still shows what it showed before.
