@@ -158,7 +158,7 @@ QByteArray CollectionRows::bodyOf(const QString& key, QJsonValue& value)
     return compact(value);
 }
 
-void CollectionRows::insertRow(
+qint64 CollectionRows::insertRow(
     qint64 cid, const QString& key, qint64 pos, const QJsonValue& value, const QByteArray& body)
 {
     const RecordFields& fields = RecordFields::forKey(key);
@@ -173,6 +173,8 @@ void CollectionRows::insertRow(
     bindNumberField(query, 7, record, fields.num, true);
     query.bind(8, body);
     query.run();
+    SqliteDatabase::Query last(m_database, "SELECT last_insert_rowid()");
+    return last.next() ? last.integer(0) : 0;
 }
 
 qint64 CollectionRows::ensureRows(const QString& key)
@@ -288,9 +290,7 @@ QList<qint64> CollectionRows::replace(const QString& key, const QJsonArray& reco
         for (qsizetype i = prefix; i < prefix + newMiddle; ++i) {
             const OldRow& row = old.at(i);
             removeRow(row.rowId);
-            insertRow(*cid, key, row.pos, values.at(i), bodies.at(i));
-            SqliteDatabase::Query last(m_database, "SELECT last_insert_rowid()");
-            rowIds[i] = last.next() ? last.integer(0) : 0;
+            rowIds[i] = insertRow(*cid, key, row.pos, values.at(i), bodies.at(i));
         }
         return rowIds;
     }
@@ -313,16 +313,12 @@ QList<qint64> CollectionRows::replace(const QString& key, const QJsonArray& reco
     if (!fits) {
         SqliteDatabase::Query(m_database, "DELETE FROM records WHERE cid = ?1").bind(1, *cid).run();
         for (qsizetype i = 0; i < newSize; ++i) {
-            insertRow(*cid, key, i, values.at(i), bodies.at(i));
-            SqliteDatabase::Query last(m_database, "SELECT last_insert_rowid()");
-            rowIds[i] = last.next() ? last.integer(0) : 0;
+            rowIds[i] = insertRow(*cid, key, i, values.at(i), bodies.at(i));
         }
         return rowIds;
     }
     for (qsizetype i = 0; i < newMiddle; ++i) {
-        insertRow(*cid, key, firstPos + i, values.at(prefix + i), bodies.at(prefix + i));
-        SqliteDatabase::Query last(m_database, "SELECT last_insert_rowid()");
-        rowIds[prefix + i] = last.next() ? last.integer(0) : 0;
+        rowIds[prefix + i] = insertRow(*cid, key, firstPos + i, values.at(prefix + i), bodies.at(prefix + i));
     }
     return rowIds;
 }
@@ -359,9 +355,7 @@ StoredRecord CollectionRows::insert(const QString& key, const QJsonObject& recor
         pos = bound.integer(0) + (atFront ? -1 : 1);
     QJsonValue value = record;
     const QByteArray body = bodyOf(key, value);
-    insertRow(cid, key, pos, value, body);
-    SqliteDatabase::Query last(m_database, "SELECT last_insert_rowid()");
-    const qint64 rowId = last.next() ? last.integer(0) : 0;
+    const qint64 rowId = insertRow(cid, key, pos, value, body);
     return { rowId, pos, value.toObject() };
 }
 

@@ -73,7 +73,8 @@ private:
     std::optional<qint64> readableCid(const QString& key);
     qint64 createCid(const QString& key);
     QByteArray bodyOf(const QString& key, QJsonValue& value);
-    void insertRow(qint64 cid, const QString& key, qint64 pos, const QJsonValue& value, const QByteArray& body);
+    // Answers the new row id.
+    qint64 insertRow(qint64 cid, const QString& key, qint64 pos, const QJsonValue& value, const QByteArray& body);
     const char* columnFor(const QString& key, const QString& field);
 
     SqliteDatabase& m_database;

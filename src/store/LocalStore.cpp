@@ -407,30 +407,34 @@ void LocalStore::cacheInserted(const QString& key, const StoredRecord& record, b
     }
 }
 
-void LocalStore::cacheUpdated(const QString& key, qint64 rowId, const QJsonObject& record)
+LocalStore::CachedCollection* LocalStore::cachedRow(const QString& key, qint64 rowId, qsizetype& position)
 {
     const auto found = m_cache.find(key);
     if (found == m_cache.end())
-        return;
-    const qsizetype position = cachedPosition(*found, rowId);
+        return nullptr;
+    position = cachedPosition(*found, rowId);
+    // A copy that cannot be patched goes; the next load reads the rows.
     if (position < 0 || found->rowIds.size() != found->records.size()) {
         m_cache.erase(found);
-        return;
+        return nullptr;
     }
-    found->records.replace(position, record);
+    return &found.value();
+}
+
+void LocalStore::cacheUpdated(const QString& key, qint64 rowId, const QJsonObject& record)
+{
+    qsizetype position = -1;
+    if (CachedCollection* cached = cachedRow(key, rowId, position))
+        cached->records.replace(position, record);
 }
 
 void LocalStore::cacheRemoved(const QString& key, qint64 rowId)
 {
-    const auto found = m_cache.find(key);
-    if (found == m_cache.end())
+    qsizetype position = -1;
+    CachedCollection* cached = cachedRow(key, rowId, position);
+    if (!cached)
         return;
-    const qsizetype position = cachedPosition(*found, rowId);
-    if (position < 0 || found->rowIds.size() != found->records.size()) {
-        m_cache.erase(found);
-        return;
-    }
-    found->records.removeAt(position);
-    found->rowIds.removeAt(position);
-    found->positionsValid = false;
+    cached->records.removeAt(position);
+    cached->rowIds.removeAt(position);
+    cached->positionsValid = false;
 }

@@ -120,6 +120,8 @@ private:
     void cacheUpdated(const QString& key, qint64 rowId, const QJsonObject& record);
     void cacheRemoved(const QString& key, qint64 rowId);
     qsizetype cachedPosition(CachedCollection& cached, qint64 rowId);
+    // The cached copy holding that row, with its position; null when there is none to patch.
+    CachedCollection* cachedRow(const QString& key, qint64 rowId, qsizetype& position);
 
     SqliteDatabase m_database;
     PhotoStore m_photos;
