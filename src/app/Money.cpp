@@ -2,6 +2,7 @@
 
 #include "app/CodeError.h"
 
+#include <algorithm>
 #include <cmath>
 
 double jsRound(double value)
@@ -30,4 +31,29 @@ double fromMinor(qint64 minor)
 double roundMoney(double amount)
 {
     return jsRound(amount * 100.0) / 100.0;
+}
+
+QList<qint64> spreadMinor(qint64 total, const QList<qint64>& weights)
+{
+    QList<qint64> shares(weights.size(), 0);
+    if (weights.isEmpty())
+        return shares;
+    qint64 sum = 0;
+    for (const qint64 weight : weights)
+        sum += std::max<qint64>(0, weight);
+    if (sum == 0) {
+        shares.last() = total;
+        return shares;
+    }
+    qint64 running = 0;
+    qint64 given = 0;
+    for (qsizetype i = 0; i < weights.size(); ++i) {
+        running += std::max<qint64>(0, weights.at(i));
+        const qint64 target = i == weights.size() - 1
+            ? total
+            : static_cast<qint64>(jsRound(static_cast<double>(total) * static_cast<double>(running) / double(sum)));
+        shares[i] = target - given;
+        given = target;
+    }
+    return shares;
 }

@@ -22,4 +22,6 @@ public:
     virtual void sourceRecordChanging(
         StoreTransaction& transaction, const QString& key, const QJsonObject* before, const QJsonObject* after)
         = 0;
+    // A movement read back from an old journal: booked unless it already is.
+    virtual void replayMovement(StoreTransaction& transaction, const QJsonObject& movement) = 0;
 };

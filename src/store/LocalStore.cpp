@@ -224,14 +224,8 @@ void LocalStore::replayLegacyCashJournal()
         const QJsonValue value = journal.value(QStringLiteral("value"));
         if (key.isString() && value.isString())
             m_storage.setItem(key.toString(), value.toString());
-        for (const QJsonValue& entry : journal.value(QStringLiteral("entries")).toArray()) {
-            const QJsonObject move = entry.toObject();
-            const QString id = move.value(QStringLiteral("id")).toString();
-            if (move.value(QStringLiteral("amount_minor")).toInteger() == 0
-                || transaction.find(WebKeys::cashLedger, id))
-                continue;
-            transaction.insertBack(WebKeys::cashLedger, move);
-        }
+        for (const QJsonValue& entry : journal.value(QStringLiteral("entries")).toArray())
+            m_cashObserver->replayMovement(transaction, entry.toObject());
     });
 }
 

@@ -14,19 +14,20 @@ RecordFields fields(
         QString::fromLatin1(num) };
 }
 
+// Only fields something looks up: every indexed value costs a page write per sale.
 const QHash<QString, RecordFields>& table()
 {
     static const QHash<QString, RecordFields> known {
         { QStringLiteral("products"), fields("id", "barcode", "", "created_at") },
-        { QStringLiteral("sales"), fields("id", "customer_id", "payment_method", "created_at") },
+        { QStringLiteral("sales"), fields("id", "customer_id", "", "created_at") },
         { QStringLiteral("sale_items"), fields("", "sale_id", "product_id") },
         { QStringLiteral("returns"), fields("id", "sale_id", "product_id", "created_at") },
-        { QStringLiteral("inventory_logs"), fields("", "product_id", "reference_id", "created_at") },
-        { QStringLiteral("outbox_operations"), fields("operation_id", "status", "entity_id", "device_sequence") },
+        { QStringLiteral("inventory_logs"), fields("", "product_id", "", "created_at") },
+        { QStringLiteral("outbox_operations"), fields("operation_id", "status", "", "device_sequence") },
         { QStringLiteral("inbox_receipts"), fields("operation_id", "", "", "received_at") },
-        { QStringLiteral("debt_payments"), fields("id", "sale_id", "receipt_id", "created_at") },
+        { QStringLiteral("debt_payments"), fields("id", "sale_id", "", "created_at") },
         { QStringLiteral("debt_receipts"), fields("id", "customer_id", "", "created_at") },
-        { QStringLiteral("cash-ledger"), fields("id", "source_id", "kind", "created_at", "amount_minor") },
+        { QStringLiteral("cash-ledger"), fields("", "source_id", "kind", "created_at", "amount_minor") },
         { QStringLiteral("expenses"), fields("id", "", "", "created_at") },
         { QStringLiteral("purchases"), fields("id", "supplier_id", "", "created_at") },
         { QStringLiteral("purchase_items"), fields("id", "purchase_id", "product_id") },

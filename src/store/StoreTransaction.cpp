@@ -51,6 +51,11 @@ QList<StoredRecord> StoreTransaction::tail(const QString& key, qint64 limit)
     return m_store.m_rows.tail(key, limit);
 }
 
+bool StoreTransaction::replaysJournal() const
+{
+    return !m_store.m_ready;
+}
+
 std::optional<double> StoreTransaction::maxTime(const QString& key)
 {
     return m_store.m_rows.maxAt(key);

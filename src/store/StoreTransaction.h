@@ -54,6 +54,10 @@ public:
     // Every record whose indexed field is one of `values`; answers how many went.
     int removeWhere(const QString& key, const QString& field, const QStringList& values);
 
+    // Whether this is the opening replay of a journal left by an earlier run, whose writes may
+    // already be partly stored.
+    bool replaysJournal() const;
+
     // The data URI behind a photo reference, byte for byte.
     std::optional<QString> photoDataUri(const QString& reference);
 

@@ -44,6 +44,7 @@ public:
         if (key == failKey)
             throw CodeError(QStringLiteral("backup_storage_failed"), QStringLiteral("disk full"));
     }
+    void replayMovement(StoreTransaction&, const QJsonObject&) override { }
 };
 
 QJsonObject product(const QString& id, const QString& photo)

@@ -4,6 +4,7 @@
 #include "features/cash/services/CashLedger.h"
 #include "features/cash/services/CashRepository.h"
 #include "store/LocalStore.h"
+#include "store/StoreTransaction.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 
@@ -142,6 +143,27 @@ private slots:
             // As if the replay had stopped after writing the ledger: running it again adds nothing.
             reopened.store().storage().setItem(WebKeys::cashJournal, jsonText(journal));
         }
+    }
+
+    // The same transition made again later is a new movement, through whole saves and single records.
+    void repeatedChangeIsBookedAgain()
+    {
+        Shop shop;
+        const QJsonArray oneSale{sale(QStringLiteral("s1"), 100)};
+        shop.store.webSave(WebKeys::sales, oneSale);
+        shop.store.webSave(WebKeys::sales, {});
+        shop.store.webSave(WebKeys::sales, oneSale);
+        QCOMPARE(ids(shop.ledger.readWebCash()), (QStringList{QStringLiteral("sale:s1:0:10000"),
+            QStringLiteral("sale:s1:10000:0"), QStringLiteral("sale:s1:0:10000:2")}));
+        QCOMPARE(shop.cash.getBalance(), 100.0);
+
+        shop.store.transaction([&](StoreTransaction& transaction) {
+            transaction.remove(WebKeys::sales, *transaction.find(WebKeys::sales, QStringLiteral("s1")));
+        });
+        shop.store.transaction([&](StoreTransaction& transaction) { transaction.insertFront(WebKeys::sales, oneSale.first().toObject()); });
+        QCOMPARE(ids(shop.ledger.readWebCash()).mid(3), (QStringList{QStringLiteral("sale:s1:10000:0:2"),
+            QStringLiteral("sale:s1:0:10000:3")}));
+        QCOMPARE(shop.cash.getBalance(), 100.0);
     }
 
     void recentMovementsAreTheNewestFirst()

@@ -1,14 +1,17 @@
 #include "app/BusinessContext.h"
 #include "app/Clock.h"
 #include "app/JsonText.h"
+#include "app/Money.h"
 #include "app/ServiceOperations.h"
 #include "app/ServiceSet.h"
 #include "features/cash/services/CashLedger.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/customers/services/CustomersRepository.h"
 #include "features/customers/services/CustomersServiceOperations.h"
+#include "features/sales/services/SalesRepository.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
+#include "sync/OperationsRepository.h"
 #include "support/TestSupport.h"
 
 #include <QJsonObject>
@@ -83,6 +86,7 @@ struct Shop
     LocalStore& store = context.store();
     CashRepository cash { context.cashLedger(), store };
     CustomersRepository customers { store, cash };
+    SalesRepository sales { store, *context.operations(), context.cashLedger() };
 
     QJsonArray load(const QString& key) { return store.webLoad(key); }
 
@@ -300,24 +304,127 @@ private slots:
         QCOMPARE(shop.customers.getUnpaidDebtSales(c), QJsonArray());
     }
 
-    void overpaymentCollectsOnlyWhatLinesOwe()
+    void overpaymentCollectsWhatTheInvoiceOwes()
     {
         Shop shop;
         const QString c = QStringLiteral("c1");
-        // A discounted invoice: net 18 although its line is 2 x 10. The balance knows only the 18.
+        // A discounted invoice: net 18 although its line is 2 x 10. It owes 18, not 20.
         shop.store.webSave(WebKeys::customers, { customer(c, 18, 18) });
         shop.store.webSave(WebKeys::sales, { debtSale(QStringLiteral("s1"), c, 18) });
         shop.store.webSave(WebKeys::saleItems, { saleItem(QStringLiteral("i1"), QStringLiteral("s1"), 10, 2) });
         const double cashBefore = shop.cash.getBalance();
 
-        QCOMPARE(shop.customers.recordDebtPayment(c, 100), (QJsonObject { { QStringLiteral("collected"), 20 } }));
-        QCOMPARE(shop.load(WebKeys::debtPayments)[0][QStringLiteral("amount")].toDouble(), 20.0);
+        QCOMPARE(shop.customers.recordDebtPayment(c, 100), (QJsonObject { { QStringLiteral("collected"), 18 } }));
+        QCOMPARE(shop.load(WebKeys::debtPayments)[0][QStringLiteral("amount")].toDouble(), 18.0);
         const QJsonObject sale = shop.load(WebKeys::sales)[0].toObject();
-        QCOMPARE(sale[QStringLiteral("debt_paid_amount")].toDouble(), 20.0);
+        QCOMPARE(sale[QStringLiteral("debt_paid_amount")].toDouble(), 18.0);
         QCOMPARE(sale[QStringLiteral("debt_settled_at")], QJsonValue(kNow));
-        QCOMPARE(shop.load(WebKeys::debtReceipts)[0][QStringLiteral("amount")].toDouble(), 20.0);
-        QCOMPARE(shop.cash.getBalance(), cashBefore + 20);
-        QCOMPARE(shop.load(WebKeys::customers)[0][QStringLiteral("debt_balance")], QJsonValue(0)); // never below 0
+        QCOMPARE(shop.load(WebKeys::debtReceipts)[0][QStringLiteral("amount")].toDouble(), 18.0);
+        QCOMPARE(shop.cash.getBalance(), cashBefore + 18);
+        QCOMPARE(shop.load(WebKeys::customers)[0][QStringLiteral("debt_balance")], QJsonValue(0));
+    }
+
+    // Credit sales recorded as the till records them, paid in one or more settlements: each
+    // settlement collects what the invoice still owes, its receipt, the drawer and the balance
+    // agree, and the per-line payments add up to what the invoice received.
+    void settlementPaysWhatTheInvoiceOwes_data()
+    {
+        QTest::addColumn<QJsonObject>("input");
+        QTest::addColumn<QList<double>>("paid");
+        QTest::addColumn<QList<double>>("collected");
+
+        const auto item = [](const QString& product, double quantity, double price, double discount = 0) {
+            return QJsonObject { { QStringLiteral("product_id"), product }, { QStringLiteral("quantity"), quantity },
+                { QStringLiteral("selling_price"), price }, { QStringLiteral("item_discount"), discount } };
+        };
+        QTest::newRow("amount only, in two parts")
+            << QJsonObject { { QStringLiteral("debt_amount"), 1500 } } << QList<double> { 1000, 500 }
+            << QList<double> { 1000, 500 };
+        QTest::newRow("tax of 19 %")
+            << QJsonObject { { QStringLiteral("items"), QJsonArray { item(QStringLiteral("p1"), 1, 100) } },
+                   { QStringLiteral("tax_percent"), 19 } }
+            << QList<double> { 119 } << QList<double> { 119 };
+        QTest::newRow("discounted to 80, paid 100")
+            << QJsonObject { { QStringLiteral("items"), QJsonArray { item(QStringLiteral("p1"), 1, 100, 20) } } }
+            << QList<double> { 100 } << QList<double> { 80 };
+        QTest::newRow("three lines, cart discount and tax, paid in centimes")
+            << QJsonObject { { QStringLiteral("items"),
+                                 QJsonArray { item(QStringLiteral("p1"), 2, 7.35), item(QStringLiteral("p2"), 1, 12.1),
+                                     item(QStringLiteral("p3"), 3, 0.45, 0.05) } },
+                   { QStringLiteral("cart_discount"), 3 }, { QStringLiteral("tax_percent"), 9 } }
+            << QList<double> { 10.01, 0.33, 100 } << QList<double> { 10.01, 0.33, 17.02 };
+    }
+
+    void settlementPaysWhatTheInvoiceOwes()
+    {
+        QFETCH(QJsonObject, input);
+        QFETCH(QList<double>, paid);
+        QFETCH(QList<double>, collected);
+        Shop shop;
+        const QString c = QStringLiteral("c1");
+        shop.store.webSave(WebKeys::customers, { customer(c, 0, 0) });
+        QJsonArray products;
+        for (const char* id : { "p1", "p2", "p3" })
+            products.append(QJsonObject { { QStringLiteral("id"), QLatin1String(id) },
+                { QStringLiteral("name"), QStringLiteral("Article ") + QLatin1String(id) },
+                { QStringLiteral("selling_price"), 1 }, { QStringLiteral("stock_quantity"), 50 } });
+        shop.store.webSave(WebKeys::products, products);
+        input.insert(QStringLiteral("payment_method"), QStringLiteral("DEBT"));
+        input.insert(QStringLiteral("customer_id"), c);
+        const QString saleId = shop.sales.createSale(input);
+        const qint64 net = toMinor(byId(shop.load(WebKeys::sales), saleId)[QStringLiteral("net_amount")].toDouble());
+        QCOMPARE(toMinor(byId(shop.load(WebKeys::customers), c)[QStringLiteral("debt_balance")].toDouble()), net);
+        const qint64 cashBefore = toMinor(shop.cash.getBalance());
+
+        qint64 collectedSum = 0;
+        for (qsizetype i = 0; i < paid.size(); ++i) {
+            QCOMPARE(shop.customers.recordDebtPayment(c, paid.at(i))[QStringLiteral("collected")].toDouble(),
+                collected.at(i));
+            QCOMPARE(shop.load(WebKeys::debtReceipts)[0][QStringLiteral("amount")].toDouble(), collected.at(i));
+            collectedSum += toMinor(collected.at(i));
+        }
+        QCOMPARE(collectedSum, net);
+        QCOMPARE(toMinor(shop.cash.getBalance()) - cashBefore, net);
+        QCOMPARE(byId(shop.load(WebKeys::customers), c)[QStringLiteral("debt_balance")].toDouble(), 0.0);
+        const QJsonObject sale = byId(shop.load(WebKeys::sales), saleId);
+        QCOMPARE(toMinor(sale[QStringLiteral("debt_paid_amount")].toDouble()), net);
+        QCOMPARE(sale[QStringLiteral("debt_settled_at")], QJsonValue(kNow));
+        qint64 perLine = 0;
+        for (const QJsonValue& payment : shop.load(WebKeys::debtPayments)) {
+            QCOMPARE(payment[QStringLiteral("sale_id")].toString(), saleId);
+            perLine += toMinor(payment[QStringLiteral("amount")].toDouble());
+        }
+        QCOMPARE(perLine, net);
+        // Every line shows as paid, discounted or not.
+        QCOMPARE(shop.customers.getUnpaidDebtSales(c), QJsonArray());
+        QCOMPARE(failureCode(failureOf([&] { shop.customers.recordDebtPayment(c, 1); })),
+            QStringLiteral("nothing_to_pay"));
+    }
+
+    void deletingAPartlyPaidInvoiceRemovesWhatItStillOwed()
+    {
+        Shop shop;
+        const QString c = QStringLiteral("c1");
+        shop.store.webSave(WebKeys::customers, { customer(c, 0, 0) });
+        const auto credit = [&](double amount) {
+            return shop.sales.createSale({ { QStringLiteral("payment_method"), QStringLiteral("DEBT") },
+                { QStringLiteral("customer_id"), c }, { QStringLiteral("debt_amount"), amount } });
+        };
+        const QString s1 = credit(100);
+        const QString s2 = credit(50);
+        QCOMPARE(shop.customers.recordDebtPayment(c, 60, DebtPaymentTarget { s1, std::nullopt })[QStringLiteral(
+                     "collected")]
+                     .toDouble(),
+            60.0);
+        QCOMPARE(byId(shop.load(WebKeys::customers), c)[QStringLiteral("debt_balance")].toDouble(), 90.0);
+
+        shop.sales.deleteSale(s1);
+        QCOMPARE(byId(shop.load(WebKeys::customers), c)[QStringLiteral("debt_balance")].toDouble(), 50.0);
+        const QJsonArray unpaid = shop.customers.getUnpaidDebtSales(c);
+        QCOMPARE(ids(unpaid), QStringList { s2 });
+        QCOMPARE(unpaid[0][QStringLiteral("remaining")].toDouble(), 50.0);
+        QCOMPARE(shop.customers.recordDebtPayment(c, 70)[QStringLiteral("collected")].toDouble(), 50.0);
+        QCOMPARE(byId(shop.load(WebKeys::customers), c)[QStringLiteral("debt_balance")].toDouble(), 0.0);
     }
 
     void targetRestrictsTheAllocation()
@@ -411,8 +518,6 @@ private slots:
 
         QTest::newRow("settled and cash sales only")
             << QJsonArray { settled, cash } << line << QJsonArray() << 25.0 << QStringLiteral("nothing_to_pay");
-        QTest::newRow("invoice without lines")
-            << open << QJsonArray() << QJsonArray() << 25.0 << QStringLiteral("nothing_to_pay");
         QTest::newRow("lines already paid")
             << open << line << QJsonArray { payment(QStringLiteral("s1"), QStringLiteral("i1"), 20) } << 25.0
             << QStringLiteral("nothing_to_pay");

@@ -479,6 +479,13 @@ private slots:
         row("reminder", R"({"reminder_days":400})", "product.expiryInvalid");
         row("sale unit", R"({"sale_unit":"carton"})", "product.saleUnitInvalid");
         row("photo", R"({"image_path":"/no/such/photo.png"})", "image_read_failed");
+        // The checks of creation apply to an edit as well.
+        row("negative selling price", R"({"selling_price":-5})", "message343");
+        row("zero selling price", R"({"selling_price":0})", "message343");
+        row("negative stock", R"({"stock_quantity":-3})", "message344");
+        row("unreadable stock", R"({"stock_quantity":"abc"})", "message344");
+        row("zero cost of a known cost", R"({"cost_price":0})", "message342");
+        row("negative cost", R"({"cost_price":-1,"allow_missing_cost":true})", "message342");
     }
 
     void updateRefusals()

@@ -190,6 +190,10 @@ private slots:
         QJsonObject credit{{QStringLiteral("payment_method"), QStringLiteral("DEBT")}, {QStringLiteral("customer_id"), QStringLiteral("c1")},
             {QStringLiteral("debt_amount"), 0.001}};
         QTest::newRow("credit too small") << credit << QStringLiteral("debt.invalidAmount") << QString();
+        QTest::newRow("lower-case method") << saleInput({line(p1, 1, 10)}, QStringLiteral("cash"))
+                                           << QStringLiteral("sale.invalidPaymentMethod") << QString();
+        QTest::newRow("unknown method") << saleInput({line(p1, 1, 10)}, QStringLiteral("CHEQUE"))
+                                        << QStringLiteral("sale.invalidPaymentMethod") << QString();
     }
 
     void refusalsWriteNothing()
@@ -245,6 +249,16 @@ private slots:
         QCOMPARE(field(shop.stored(WebKeys::products), "stock_quantity"), 4.0);
         input.insert(QStringLiteral("notes"), QStringLiteral("autre"));
         QCOMPARE(failureCode(failureOf([&] { shop.sales.createSale(input); })), QStringLiteral("operation_conflict"));
+
+        // A credit entered as an amount, retried: its stored note carries a prefix the input lacks.
+        shop.store.webSave(WebKeys::customers, {QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")}}});
+        const QJsonObject credit{{QStringLiteral("payment_method"), QStringLiteral("DEBT")},
+            {QStringLiteral("customer_id"), QStringLiteral("c1")}, {QStringLiteral("debt_amount"), 1500},
+            {QStringLiteral("notes"), QStringLiteral("ardoise")},
+            {QStringLiteral("operation_id"), QStringLiteral("7d2c9e14-3b6a-4f08-a1c5-9e8d7f6b5a43")}};
+        QCOMPARE(shop.sales.createSale(credit), QStringLiteral("7d2c9e14-3b6a-4f08-a1c5-9e8d7f6b5a43"));
+        QCOMPARE(shop.sales.createSale(credit), QStringLiteral("7d2c9e14-3b6a-4f08-a1c5-9e8d7f6b5a43"));
+        QCOMPARE(shop.store.webLoad(WebKeys::sales).size(), 2);
     }
 
     void creditWithoutProducts()

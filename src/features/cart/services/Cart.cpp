@@ -54,6 +54,7 @@ void Cart::addToCart(const CartLine& line, double quantity)
         return;
     if (CartLine* existing = findLine(line.productId)) {
         existing->quantity = roundQuantity(existing->quantity + quantity);
+        existing->oversellAllowed = existing->oversellAllowed || line.oversellAllowed;
         for (const PricingOffer& offer : line.quantityOffers) {
             const bool present = std::any_of(existing->quantityOffers.cbegin(), existing->quantityOffers.cend(),
                 [&](const PricingOffer& known) { return sameOffer(known, offer); });
@@ -67,6 +68,12 @@ void Cart::addToCart(const CartLine& line, double quantity)
         m_state.items.prepend(added);
     }
     commit();
+}
+
+void Cart::allowOversell(const QString& productId)
+{
+    if (CartLine* line = findLine(productId))
+        line->oversellAllowed = true;
 }
 
 void Cart::removeFromCart(const QString& productId)
@@ -194,8 +201,23 @@ double Cart::getSubtotal() const
     return subtotal;
 }
 
+std::optional<SaleAmountsResult> Cart::recordedAmounts() const
+{
+    QList<SaleAmountLine> lines;
+    for (const CartLine& line : m_state.items)
+        lines.append({ line.quantity, line.sellingPrice, line.itemDiscount, line.costPrice });
+    try {
+        return saleAmounts(lines, m_state.cartDiscount, m_taxPercent);
+    } catch (const CodeError&) {
+        return std::nullopt; // a cart the sale would refuse: its plain sums are shown
+    }
+}
+
+// The discount, tax and total are those the sale will record, computed in hundredths.
 double Cart::getTotalDiscount() const
 {
+    if (const std::optional<SaleAmountsResult> amounts = recordedAmounts())
+        return amounts->discountAmount;
     double discount = m_state.cartDiscount;
     for (const CartLine& line : m_state.items)
         discount += line.itemDiscount;
@@ -204,11 +226,15 @@ double Cart::getTotalDiscount() const
 
 double Cart::getTaxAmount() const
 {
+    if (const std::optional<SaleAmountsResult> amounts = recordedAmounts())
+        return amounts->taxAmount;
     return taxAmountFor(getSubtotal() - m_state.cartDiscount, m_taxPercent);
 }
 
 double Cart::getTotal() const
 {
+    if (const std::optional<SaleAmountsResult> amounts = recordedAmounts())
+        return amounts->netAmount;
     return totalWithTax(getSubtotal() - m_state.cartDiscount, m_taxPercent);
 }
 

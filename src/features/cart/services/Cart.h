@@ -3,6 +3,7 @@
 #include "features/cart/services/CartLine.h"
 #include "features/cart/services/CartLinePricing.h"
 #include "features/cart/services/CartState.h"
+#include "features/sales/services/SaleAmounts.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -29,6 +30,8 @@ public:
 
     void addToCart(const CartLine& line, double quantity = 1);
     void removeFromCart(const QString& productId);
+    // Lets the line go beyond its product's stock; announced by the quantity change that follows.
+    void allowOversell(const QString& productId);
     // A quantity <= 0 removes the line.
     void updateQuantity(const QString& productId, double quantity);
     void setItemPricing(const QString& productId, const CartLinePricing& fields);
@@ -60,6 +63,7 @@ signals:
     void changed();
 
 private:
+    std::optional<SaleAmountsResult> recordedAmounts() const;
     CartLine* findLine(const QString& productId);
     void recompute();
     void commit();

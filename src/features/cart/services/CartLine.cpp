@@ -51,6 +51,8 @@ QJsonObject CartLine::toJson() const
         object.insert(QStringLiteral("discountValue"), *discountValue);
     if (discountReason)
         object.insert(QStringLiteral("discountReason"), *discountReason);
+    if (oversellAllowed)
+        object.insert(QStringLiteral("oversellAllowed"), true);
     return object;
 }
 
@@ -88,5 +90,6 @@ CartLine CartLine::fromJson(const QJsonObject& object)
     line.discountReason = optionalText(object, QStringLiteral("discountReason"));
     line.offerDiscount = object.value(QStringLiteral("offerDiscount")).toDouble();
     line.itemDiscount = object.value(QStringLiteral("itemDiscount")).toDouble();
+    line.oversellAllowed = object.value(QStringLiteral("oversellAllowed")).toBool(false);
     return line;
 }

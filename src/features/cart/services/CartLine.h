@@ -30,6 +30,8 @@ struct CartLine
     std::optional<QString> discountReason;
     double offerDiscount = 0;
     double itemDiscount = 0;
+    // The cashier chose to sell this line beyond the product's stock.
+    bool oversellAllowed = false;
 
     // Absent optionals are left out, so a held bill reads back exactly as it was put away.
     QJsonObject toJson() const;

@@ -8,7 +8,7 @@ QJsonObject saleInputFromCart(const CartState& state, double taxPercent)
 {
     QJsonArray items;
     for (const CartLine& line : state.items) {
-        items.append(QJsonObject {
+        QJsonObject item {
             { QStringLiteral("product_id"), line.productId },
             { QStringLiteral("quantity"), line.quantity },
             { QStringLiteral("selling_price"), line.sellingPrice },
@@ -19,7 +19,10 @@ QJsonObject saleInputFromCart(const CartState& state, double taxPercent)
                 line.originalPrice ? QJsonValue(*line.originalPrice) : QJsonValue(QJsonValue::Null) },
             { QStringLiteral("product_price_revision"),
                 line.priceRevision ? QJsonValue(*line.priceRevision) : QJsonValue(QJsonValue::Null) },
-        });
+        };
+        if (line.oversellAllowed)
+            item.insert(QStringLiteral("allow_oversell"), true);
+        items.append(item);
     }
 
     QJsonObject input { { QStringLiteral("items"), items }, { QStringLiteral("payment_method"), state.paymentMethod },

@@ -134,13 +134,41 @@ void CashLedger::ensureLedger(StoreTransaction& transaction)
     transaction.save(WebKeys::cashLedger, ledger);
 }
 
-void CashLedger::append(StoreTransaction& transaction, const QJsonObject& move)
+void CashLedger::append(StoreTransaction& transaction, QJsonObject move)
 {
-    // A movement already booked (same id) is never booked twice.
-    if (move.value(QStringLiteral("amount_minor")).toInteger() == 0
-        || transaction.find(WebKeys::cashLedger, move.value(QStringLiteral("id")).toString()))
+    if (move.value(QStringLiteral("amount_minor")).toInteger() == 0)
         return;
+    const QString id = move.value(QStringLiteral("id")).toString();
+    const QSet<QString> booked = bookedIds(transaction, move);
+    if (booked.contains(id)) {
+        // Replaying a journal books each of its movements once; a live change that repeats an
+        // earlier transition (a sale recorded, deleted and recorded again) is a new movement.
+        if (transaction.replaysJournal())
+            return;
+        int revision = 2;
+        while (booked.contains(id + u':' + QString::number(revision)))
+            ++revision;
+        move.insert(QStringLiteral("id"), id + u':' + QString::number(revision));
+    }
     transaction.insertBack(WebKeys::cashLedger, move);
+}
+
+QSet<QString> CashLedger::bookedIds(StoreTransaction& transaction, const QJsonObject& move)
+{
+    // Movements are found through their source, or their kind when they have none.
+    const QJsonValue source = move.value(QStringLiteral("source_id"));
+    const QList<StoredRecord> related = source.isString()
+        ? transaction.where(WebKeys::cashLedger, QStringLiteral("source_id"), source.toString())
+        : transaction.where(WebKeys::cashLedger, QStringLiteral("kind"), move.value(QStringLiteral("kind")).toString());
+    QSet<QString> ids;
+    for (const StoredRecord& record : related)
+        ids.insert(record.body.value(QStringLiteral("id")).toString());
+    return ids;
+}
+
+void CashLedger::replayMovement(StoreTransaction& transaction, const QJsonObject& move)
+{
+    append(transaction, move);
 }
 
 QJsonArray CashLedger::readWebCash()
@@ -253,7 +281,7 @@ void CashLedger::adjustWebCash(const QString& kind, double amount, const QString
     m_store.transaction([&](StoreTransaction& transaction) {
         ensureLedger(transaction);
         const bool opening = kind == QLatin1String("opening");
-        if (opening && transaction.find(WebKeys::cashLedger, QStringLiteral("opening")))
+        if (opening && !transaction.where(WebKeys::cashLedger, QStringLiteral("kind"), kind).isEmpty())
             return;
         const qint64 minor = toMinor(amount);
         qint64 change = minor;

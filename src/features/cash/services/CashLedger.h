@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,7 @@ public:
         const QJsonArray& newRecords) override;
     void sourceRecordChanging(StoreTransaction& transaction, const QString& key, const QJsonObject* before,
         const QJsonObject* after) override;
+    void replayMovement(StoreTransaction& transaction, const QJsonObject& movement) override;
 
     static bool isCashSourceKey(const QString& key);
     static QString kindForKey(const QString& key);
@@ -51,7 +53,8 @@ public:
 private:
     // Before the first movement of a store without a ledger: one "legacy" movement per cash record.
     void ensureLedger(StoreTransaction& transaction);
-    void append(StoreTransaction& transaction, const QJsonObject& movement);
+    void append(StoreTransaction& transaction, QJsonObject movement);
+    static QSet<QString> bookedIds(StoreTransaction& transaction, const QJsonObject& movement);
 
     LocalStore& m_store;
 };

@@ -65,7 +65,7 @@ TillAddResult addProductToCart(Cart& cart, const QJsonObject& product, const Til
     return { TillAddResult::Outcome::Added, quantity };
 }
 
-void putProductInCart(Cart& cart, const QJsonObject& product, double quantity, bool replace)
+void putProductInCart(Cart& cart, const QJsonObject& product, double quantity, bool replace, bool oversellAllowed)
 {
     const QString id = product.value(QStringLiteral("id")).toString();
     const double effectivePrice = getEffectiveProductPrice(product);
@@ -79,6 +79,8 @@ void putProductInCart(Cart& cart, const QJsonObject& product, double quantity, b
         pricing.customerPrices = customerPrices;
         pricing.quantityOffers = offers;
         cart.setItemPricing(id, pricing);
+        if (oversellAllowed)
+            cart.allowOversell(id);
         cart.updateQuantity(id, quantity);
         return;
     }
@@ -93,6 +95,7 @@ void putProductInCart(Cart& cart, const QJsonObject& product, double quantity, b
     line.sellingPrice = effectivePrice;
     line.costPrice = product.value(QStringLiteral("cost_price")).toDouble();
     line.itemDiscount = 0;
+    line.oversellAllowed = oversellAllowed;
     line.originalPrice = product.value(QStringLiteral("selling_price")).toDouble();
     const QJsonValue revision = product.value(QStringLiteral("price_revision"));
     if (revision.isDouble())

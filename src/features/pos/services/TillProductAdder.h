@@ -32,4 +32,6 @@ bool needsQuantityDialog(const QJsonObject& product);
 TillAddResult addProductToCart(Cart& cart, const QJsonObject& product, const TillAddOptions& options = {});
 
 // Makes or updates the line without any stock check (after the cashier accepted an oversell).
-void putProductInCart(Cart& cart, const QJsonObject& product, double quantity, bool replace);
+// `oversellAllowed`: the cashier accepted selling beyond the stock, which the sale then honours.
+void putProductInCart(
+    Cart& cart, const QJsonObject& product, double quantity, bool replace, bool oversellAllowed = false);

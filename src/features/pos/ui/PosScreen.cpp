@@ -424,7 +424,7 @@ void PosScreen::askOversell(const QJsonObject& product, double quantity, bool re
     confirmAction(options, [self, product, quantity, replace, silent](bool yes) {
         if (!self || !yes)
             return;
-        putProductInCart(Cart::instance(), product, quantity, replace);
+        putProductInCart(Cart::instance(), product, quantity, replace, true);
         if (!silent)
             playAddToCart();
     });

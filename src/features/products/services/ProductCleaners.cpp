@@ -50,6 +50,30 @@ QString textFromInput(const QJsonValue& value)
     return {};
 }
 
+double cleanCost(const QJsonValue& value, bool allowMissing)
+{
+    const double cost = numberFromInput(value);
+    if (!std::isfinite(cost) || (allowMissing ? cost < 0 : cost <= 0))
+        throw AppError(QStringLiteral("message342"));
+    return cost;
+}
+
+double cleanSellingPrice(const QJsonValue& value)
+{
+    const double price = numberFromInput(value);
+    if (!std::isfinite(price) || price <= 0)
+        throw AppError(QStringLiteral("message343"));
+    return price;
+}
+
+double cleanStock(const QJsonValue& value)
+{
+    const double stock = value.isUndefined() ? 0 : numberFromInput(value);
+    if (!std::isfinite(stock) || stock < 0)
+        throw AppError(QStringLiteral("message344"));
+    return stock;
+}
+
 QJsonValue cleanExpiryDate(const QJsonValue& value)
 {
     if (isEmptyInput(value))

@@ -12,6 +12,14 @@ double numberFromInput(const QJsonValue& value);
 // A text value trimmed; a number as its shortest text; anything else empty.
 QString textFromInput(const QJsonValue& value);
 
+// The prices and stock a product holds, checked alike when it is created and when it is edited.
+// Cost: finite and > 0, or >= 0 when a missing cost is allowed; else AppError("message342").
+double cleanCost(const QJsonValue& value, bool allowMissing);
+// Finite and > 0, else AppError("message343").
+double cleanSellingPrice(const QJsonValue& value);
+// Absent reads as 0; finite and >= 0, else AppError("message344").
+double cleanStock(const QJsonValue& value);
+
 // Empty gives null; otherwise a finite number > 0, floored (a day's epoch milliseconds).
 // Throws AppError("product.expiryInvalid").
 QJsonValue cleanExpiryDate(const QJsonValue& value);

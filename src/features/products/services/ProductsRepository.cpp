@@ -277,19 +277,9 @@ QString ProductsRepository::createProduct(const QJsonObject& input, const QJsonV
         if (name.isEmpty())
             throw AppError(QStringLiteral("message341"));
 
-        const double cost = numberFromInput(input.value(kCostPrice));
-        const bool allowMissingCost = input.value(kAllowMissingCost).toBool(false);
-        if (!std::isfinite(cost) || (allowMissingCost ? cost < 0 : cost <= 0))
-            throw AppError(QStringLiteral("message342"));
-
-        const double sellingPrice = numberFromInput(input.value(kSellingPrice));
-        if (!std::isfinite(sellingPrice) || sellingPrice <= 0)
-            throw AppError(QStringLiteral("message343"));
-
-        const QJsonValue stockValue = input.value(kStockQuantity);
-        const double stock = stockValue.isUndefined() ? 0 : numberFromInput(stockValue);
-        if (!std::isfinite(stock) || stock < 0)
-            throw AppError(QStringLiteral("message344"));
+        const double cost = cleanCost(input.value(kCostPrice), input.value(kAllowMissingCost).toBool(false));
+        const double sellingPrice = cleanSellingPrice(input.value(kSellingPrice));
+        const double stock = cleanStock(input.value(kStockQuantity));
 
         const QJsonValue discount = input.value(kDiscountPrice);
         if (!isEmptyInput(discount) && !isValidDiscount(discount, sellingPrice))
@@ -378,12 +368,21 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
             if (changes.contains(key))
                 setOptionalText(record, key, changes.value(key));
         }
-        for (const QString& key : { kCostPrice, kSellingPrice, kStockQuantity, kMinStockAlert }) {
-            if (!given(changes, key))
-                continue;
-            const double number = numberFromInput(changes.value(key));
-            if (std::isfinite(number))
-                record.insert(key, number);
+        // The same checks as at creation; a product whose cost was never known may keep it at 0.
+        if (given(changes, kCostPrice)) {
+            const double oldCost = numberFromInput(old.value(kCostPrice));
+            const bool allowMissing
+                = changes.value(kAllowMissingCost).toBool(false) || !std::isfinite(oldCost) || oldCost <= 0;
+            record.insert(kCostPrice, cleanCost(changes.value(kCostPrice), allowMissing));
+        }
+        if (given(changes, kSellingPrice))
+            record.insert(kSellingPrice, cleanSellingPrice(changes.value(kSellingPrice)));
+        if (given(changes, kStockQuantity))
+            record.insert(kStockQuantity, cleanStock(changes.value(kStockQuantity)));
+        if (given(changes, kMinStockAlert)) {
+            const double alert = numberFromInput(changes.value(kMinStockAlert));
+            if (std::isfinite(alert))
+                record.insert(kMinStockAlert, alert);
         }
         if (changes.contains(kDiscountPrice))
             record.insert(kDiscountPrice, discountValue(discount));

@@ -7,8 +7,9 @@
 #include "app/Money.h"
 #include "app/Translator.h"
 #include "app/Uuid.h"
-#include "features/cart/services/CartTax.h"
 #include "features/cash/services/CashLedger.h"
+#include "features/customers/services/DebtInvoice.h"
+#include "features/sales/services/PricedSaleInput.h"
 #include "features/products/services/StockRules.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
@@ -59,11 +60,6 @@ bool isValidOperationId(const QString& id)
     return pattern.match(id).hasMatch();
 }
 
-double numberOr(const QJsonValue& value, double fallback)
-{
-    return value.isDouble() && std::isfinite(value.toDouble()) ? value.toDouble() : fallback;
-}
-
 QJsonObject stockMovement(const QString& productId, const QString& type, double previous, double next,
     const QString& referenceId, const QString& noteKey, qint64 now)
 {
@@ -84,25 +80,15 @@ SalesRepository::SalesRepository(LocalStore& store, OperationsRepository& operat
 
 QString SalesRepository::createSale(const QJsonObject& input)
 {
-    // 1. Idempotency.
+    // 1. Idempotency: a retry under the same operation id answers the sale already recorded; the
+    // check runs inside the sale's own transaction.
     QString saleId;
     const QJsonValue operationId = input.value(QStringLiteral("operation_id"));
-    if (!operationId.isUndefined() && !operationId.isNull()) {
+    const bool retryable = !operationId.isUndefined() && !operationId.isNull();
+    if (retryable) {
         if (!operationId.isString() || !isValidOperationId(operationId.toString()))
             throw CodeError(QStringLiteral("invalid_operation_id"));
         saleId = operationId.toString();
-        const std::optional<StoredRecord> existing = m_store.transaction(
-            [&](StoreTransaction& transaction) { return transaction.find(WebKeys::sales, saleId); });
-        if (existing) {
-            const QJsonObject& stored = existing->body;
-            const bool same = trimmedNotes(stored.value(QStringLiteral("notes")))
-                    == trimmedNotes(input.value(QStringLiteral("notes")))
-                && textOrEmpty(stored.value(kPaymentMethod)) == textOrEmpty(input.value(kPaymentMethod))
-                && textOrEmpty(stored.value(kCustomerId)) == textOrEmpty(input.value(kCustomerId));
-            if (!same)
-                throw CodeError(QStringLiteral("operation_conflict"));
-            return saleId;
-        }
     } else {
         saleId = generateUUID();
     }
@@ -110,52 +96,12 @@ QString SalesRepository::createSale(const QJsonObject& input)
     // 2. Credit without products.
     const QJsonValue debtAmount = input.value(QStringLiteral("debt_amount"));
     if (!debtAmount.isUndefined() && !debtAmount.isNull())
-        return recordCreditWithoutProducts(input, saleId);
+        return recordCreditWithoutProducts(input, saleId, retryable);
 
-    // 3. Lines.
-    const QJsonArray items = input.value(QStringLiteral("items")).toArray();
-    if (items.isEmpty())
-        throw AppError(QStringLiteral("message255"));
-    QList<QJsonObject> lines;
-    QList<SaleAmountLine> amountLines;
-    for (const QJsonValue& value : items) {
-        QJsonObject line = value.toObject();
-        const QJsonValue quantity = line.value(kQuantity);
-        if (!quantity.isDouble() || !std::isfinite(quantity.toDouble()) || quantity.toDouble() <= 0)
-            throw AppError(QStringLiteral("message296"));
-        const QJsonValue price = line.value(QStringLiteral("selling_price"));
-        if (!price.isDouble() || !std::isfinite(price.toDouble()) || price.toDouble() < 0)
-            throw AppError(QStringLiteral("message297"));
-        const double cost = numberOr(line.value(QStringLiteral("cost_price")), 0);
-        line.insert(QStringLiteral("cost_price"), cost < 0 ? 0.0 : cost);
-        lines.append(line);
-        amountLines.append({ quantity.toDouble(), price.toDouble(),
-            numberOr(line.value(QStringLiteral("item_discount")), 0), cost < 0 ? 0.0 : cost });
-    }
-
-    // 4-5. Amounts.
-    const QString method = textOrEmpty(input.value(kPaymentMethod)).isEmpty() ? PaymentMethods::Cash
-                                                                              : input.value(kPaymentMethod).toString();
-    const double waiver = numberOr(input.value(QStringLiteral("cash_waiver")), 0);
-    if (waiver != 0 && method != PaymentMethods::Cash)
-        throw CodeError(QStringLiteral("pricing.invalid"));
-    const double taxPercent = clampTaxPercent(input.value(QStringLiteral("tax_percent")));
-    const QJsonValue cartDiscount = input.value(QStringLiteral("cart_discount"));
-    const SaleAmountsResult amounts = saleAmounts(amountLines,
-        cartDiscount.isUndefined() || cartDiscount.isNull() ? 0.0 : cartDiscount.toDouble(qQNaN()), taxPercent, waiver);
-
-    // 6-7. Offer savings stay within the line discount, which then carries its whole share.
-    QList<double> lineDiscounts;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QJsonValue offer = lines.at(i).value(QStringLiteral("offer_discount"));
-        if (!offer.isUndefined() && !offer.isNull()) {
-            const double saving = offer.toDouble(qQNaN());
-            if (!offer.isDouble() || !std::isfinite(saving) || saving < 0
-                || saving > amountLines.at(i).lineDiscount + 1e-6)
-                throw AppError(QStringLiteral("pricing.invalid"));
-        }
-        lineDiscounts.append(amountLines.at(i).quantity * amountLines.at(i).unitPrice - amounts.lines.at(i));
-    }
+    // 3-7. Lines and amounts.
+    const PricedSaleInput priced = PricedSaleInput::of(input);
+    const QString& method = priced.paymentMethod;
+    const SaleAmountsResult& amounts = priced.amounts;
 
     QJsonObject sale;
     sale.insert(kId, saleId);
@@ -174,10 +120,11 @@ QString SalesRepository::createSale(const QJsonObject& input)
     if (!notes.isEmpty())
         sale.insert(QStringLiteral("notes"), notes);
     sale.insert(kCreatedAt, Clock::nowMs());
-    return writeSale(sale, lines, lineDiscounts);
+    return writeSale(sale, priced.lines, priced.lineDiscounts, retryable);
 }
 
-QString SalesRepository::recordCreditWithoutProducts(const QJsonObject& input, const QString& saleId)
+QString SalesRepository::recordCreditWithoutProducts(
+    const QJsonObject& input, const QString& saleId, bool retryable)
 {
     const QJsonValue amountValue = input.value(QStringLiteral("debt_amount"));
     const double amount = amountValue.isDouble() ? amountValue.toDouble() : qQNaN();
@@ -204,11 +151,11 @@ QString SalesRepository::recordCreditWithoutProducts(const QJsonObject& input, c
               .trimmed();
     sale.insert(QStringLiteral("notes"), notes);
     sale.insert(kCreatedAt, Clock::nowMs());
-    return writeSale(sale, {}, {});
+    return writeSale(sale, {}, {}, retryable);
 }
 
 QString SalesRepository::writeSale(
-    QJsonObject sale, const QList<QJsonObject>& lines, const QList<double>& lineDiscounts)
+    QJsonObject sale, const QList<QJsonObject>& lines, const QList<double>& lineDiscounts, bool retryable)
 {
     const QString saleId = sale.value(kId).toString();
     const QString method = sale.value(kPaymentMethod).toString();
@@ -218,8 +165,19 @@ QString SalesRepository::writeSale(
 
     // One transaction: every check runs before the first write, and a failure stores nothing.
     return m_store.transaction([&](StoreTransaction& transaction) {
-        if (transaction.find(WebKeys::sales, saleId))
-            throw CodeError(QStringLiteral("operation_conflict"));
+        // A generated id is new by construction; only a caller's id can already be recorded.
+        if (retryable) {
+            if (const std::optional<StoredRecord> existing = transaction.find(WebKeys::sales, saleId)) {
+                const QJsonObject& stored = existing->body;
+                const bool same = textOrEmpty(stored.value(QStringLiteral("notes")))
+                        == textOrEmpty(sale.value(QStringLiteral("notes")))
+                    && textOrEmpty(stored.value(kPaymentMethod)) == method
+                    && textOrEmpty(stored.value(kCustomerId)) == customerId;
+                if (!same)
+                    throw CodeError(QStringLiteral("operation_conflict"));
+                return saleId;
+            }
+        }
         const std::optional<StoredRecord> customer
             = customerId.isEmpty() ? std::nullopt : transaction.find(WebKeys::customers, customerId);
         if (method == PaymentMethods::Debt && !customer)
@@ -242,7 +200,8 @@ QString SalesRepository::writeSale(
                 continue;
             const double available = stockLeft.value(productId, product.value(kStock).toDouble());
             const double quantity = line.value(kQuantity).toDouble();
-            if (available + 1e-9 < quantity)
+            // The cashier's explicit "sell anyway" lets the stock go below zero.
+            if (available + 1e-9 < quantity && !line.value(QStringLiteral("allow_oversell")).toBool(false))
                 throw AppError(QStringLiteral("message301"),
                     { { QStringLiteral("value0"), product.value(QStringLiteral("name")).toString() },
                         { QStringLiteral("value1"), available } });
@@ -387,9 +346,14 @@ bool SalesRepository::deleteSale(StoreTransaction& transaction, const QString& i
     QJsonObject record = customer->body;
     record.insert(QStringLiteral("total_spent"),
         std::max(0.0, roundMoney(record.value(QStringLiteral("total_spent")).toDouble() - due)));
-    if (sale.value(kPaymentMethod).toString() == PaymentMethods::Debt)
+    if (sale.value(kPaymentMethod).toString() == PaymentMethods::Debt) {
+        // What was already paid on the invoice left the balance when it was collected.
+        const qint64 owedMinor = std::max<qint64>(
+            0, DebtInvoice::storedMinor(sale.value(kNetAmount)) - DebtInvoice::paidMinor(transaction, sale));
         record.insert(QStringLiteral("debt_balance"),
-            std::max(0.0, roundMoney(record.value(QStringLiteral("debt_balance")).toDouble() - due)));
+            fromMinor(std::max<qint64>(
+                0, DebtInvoice::storedMinor(record.value(QStringLiteral("debt_balance"))) - owedMinor)));
+    }
     transaction.update(WebKeys::customers, *customer, record);
     return true;
 }

@@ -37,10 +37,11 @@ public:
     void recalculateProductCostHistory(const QString& productId, double cost);
 
 private:
-    QString recordCreditWithoutProducts(const QJsonObject& input, const QString& saleId);
+    QString recordCreditWithoutProducts(const QJsonObject& input, const QString& saleId, bool retryable);
     // False when there is no such sale.
     bool deleteSale(StoreTransaction& transaction, const QString& id);
-    QString writeSale(QJsonObject sale, const QList<QJsonObject>& lines, const QList<double>& lineDiscounts);
+    QString writeSale(
+        QJsonObject sale, const QList<QJsonObject>& lines, const QList<double>& lineDiscounts, bool retryable);
 
     LocalStore& m_store;
     OperationsRepository& m_operations;
