@@ -27,9 +27,10 @@ QByteArray compact(const QJsonValue& value)
 }
 
 // A look-up column holds the field as text (a number as its JSON text); anything else is NULL.
-void bindTextField(SqliteDatabase::Query& query, int index, const QJsonObject& record, const QString& field)
+void bindTextField(SqliteDatabase::Query& query, int index, const RecordFields& fields, const QJsonObject& record,
+    const QString& field)
 {
-    const QJsonValue value = field.isEmpty() ? QJsonValue() : record.value(field);
+    const QJsonValue value = fields.valueOf(record, field);
     if (value.isString())
         query.bind(index, value.toString());
     else if (value.isDouble())
@@ -38,10 +39,10 @@ void bindTextField(SqliteDatabase::Query& query, int index, const QJsonObject& r
         query.bindNull(index);
 }
 
-void bindNumberField(
-    SqliteDatabase::Query& query, int index, const QJsonObject& record, const QString& field, bool asInteger)
+void bindNumberField(SqliteDatabase::Query& query, int index, const RecordFields& fields, const QJsonObject& record,
+    const QString& field, bool asInteger)
 {
-    const QJsonValue value = field.isEmpty() ? QJsonValue() : record.value(field);
+    const QJsonValue value = fields.valueOf(record, field);
     if (!value.isDouble())
         query.bindNull(index);
     else if (asInteger)
@@ -166,11 +167,11 @@ qint64 CollectionRows::insertRow(
     SqliteDatabase::Query query(m_database,
         "INSERT INTO records(cid, pos, rid, ref, ref2, at, num, body) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     query.bind(1, cid).bind(2, pos);
-    bindTextField(query, 3, record, fields.rid);
-    bindTextField(query, 4, record, fields.ref);
-    bindTextField(query, 5, record, fields.ref2);
-    bindNumberField(query, 6, record, fields.at, false);
-    bindNumberField(query, 7, record, fields.num, true);
+    bindTextField(query, 3, fields, record, fields.rid);
+    bindTextField(query, 4, fields, record, fields.ref);
+    bindTextField(query, 5, fields, record, fields.ref2);
+    bindNumberField(query, 6, fields, record, fields.at, false);
+    bindNumberField(query, 7, fields, record, fields.num, true);
     query.bind(8, body);
     query.run();
     SqliteDatabase::Query last(m_database, "SELECT last_insert_rowid()");
@@ -368,7 +369,7 @@ void CollectionRows::update(const QString& key, qint64 rowId, const QJsonObject&
     if (before) {
         bool same = true;
         for (const QString* field : {&fields.rid, &fields.ref, &fields.ref2, &fields.at, &fields.num}) {
-            if (!field->isEmpty() && before->value(*field) != stored.value(*field)) {
+            if (!field->isEmpty() && fields.valueOf(*before, *field) != fields.valueOf(stored, *field)) {
                 same = false;
                 break;
             }
@@ -384,11 +385,11 @@ void CollectionRows::update(const QString& key, qint64 rowId, const QJsonObject&
     SqliteDatabase::Query query(
         m_database, "UPDATE records SET rid = ?2, ref = ?3, ref2 = ?4, at = ?5, num = ?6, body = ?7 WHERE rowid = ?1");
     query.bind(1, rowId);
-    bindTextField(query, 2, stored, fields.rid);
-    bindTextField(query, 3, stored, fields.ref);
-    bindTextField(query, 4, stored, fields.ref2);
-    bindNumberField(query, 5, stored, fields.at, false);
-    bindNumberField(query, 6, stored, fields.num, true);
+    bindTextField(query, 2, fields, stored, fields.rid);
+    bindTextField(query, 3, fields, stored, fields.ref);
+    bindTextField(query, 4, fields, stored, fields.ref2);
+    bindNumberField(query, 5, fields, stored, fields.at, false);
+    bindNumberField(query, 6, fields, stored, fields.num, true);
     query.bind(7, body);
     query.run();
 }

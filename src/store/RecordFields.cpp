@@ -20,7 +20,7 @@ const QHash<QString, RecordFields>& table()
     static const QHash<QString, RecordFields> known {
         { QStringLiteral("products"), fields("id", "barcode", "", "created_at") },
         { QStringLiteral("sales"), fields("id", "customer_id", "", "created_at") },
-        { QStringLiteral("sale_items"), fields("", "sale_id", "product_id") },
+        { QStringLiteral("sale_items"), fields("", "sale_id", "unknown_cost_product_id") },
         { QStringLiteral("returns"), fields("id", "sale_id", "product_id", "created_at") },
         { QStringLiteral("inventory_logs"), fields("", "product_id", "", "created_at") },
         { QStringLiteral("outbox_operations"), fields("operation_id", "status", "", "device_sequence") },
@@ -39,6 +39,20 @@ const QHash<QString, RecordFields>& table()
 }
 
 } // namespace
+
+const QString RecordFields::unknownCostProductId = QStringLiteral("unknown_cost_product_id");
+
+QJsonValue RecordFields::valueOf(const QJsonObject& record, const QString& field) const
+{
+    if (field.isEmpty())
+        return QJsonValue::Undefined;
+    if (field == unknownCostProductId) {
+        const QJsonValue cost = record.value(QStringLiteral("cost_price_at_sale"));
+        return cost.isDouble() && cost.toDouble() > 0 ? QJsonValue(QJsonValue::Undefined)
+                                                       : record.value(QStringLiteral("product_id"));
+    }
+    return record.value(field);
+}
 
 RecordFields::Column RecordFields::columnOf(const QString& field) const
 {

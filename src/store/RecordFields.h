@@ -25,6 +25,13 @@ struct RecordFields
         None
     };
     Column columnOf(const QString& field) const;
+    // The value kept for `field`: the record's own, or for a derived field the value it stands for.
+    QJsonValue valueOf(const QJsonObject& record, const QString& field) const;
+
+    // A sale line's product while the line's cost is unknown (cost_price_at_sale not above 0),
+    // nothing once it is known: only the cost back-fill looks lines up by product, and an index
+    // entry per line would cost page writes on every sale.
+    static const QString unknownCostProductId;
 
     // The collection's fields, from its key ("@tillvane:sale_items:v1" -> sale_items).
     static const RecordFields& forKey(const QString& key);

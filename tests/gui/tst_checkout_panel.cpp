@@ -1,3 +1,5 @@
+#include "app/BusinessContext.h"
+#include "app/CodeError.h"
 #include "app/CurrencyFormat.h"
 #include "app/KeyValueSettings.h"
 #include "app/ProtectedServices.h"
@@ -13,6 +15,8 @@
 #include "features/products/services/ProductsRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/MainFrame.h"
+#include "store/LocalStore.h"
+#include "store/SqliteDatabase.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
 #include "shell/navigation/DialogHost.h"
@@ -27,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -147,6 +152,39 @@ private slots:
         QCOMPARE(till.panel->receivedInput()->text(), QString());
         QCOMPARE(till.panel->receiptDialog()->receipt().netAmount, 950.0);
         QCOMPARE(*till.panel->receiptDialog()->receipt().changeAmount, 0.0);
+    }
+
+    // The store committed but the till never heard back: pressing again answers the sale already
+    // recorded, and only a new checkout records a new one.
+    void pressingAgainAfterALostAnswerRecordsOneSale()
+    {
+        Till till;
+        till.addCoffee(1);
+        SqliteDatabase& database = till.env.business().store().database();
+        auto loseAnswer = std::make_shared<std::atomic<bool>>(true);
+        database.setCommitProbe([loseAnswer](bool beforeCommit) {
+            if (!beforeCommit && loseAnswer->exchange(false))
+                throw CodeError(QStringLiteral("backup_storage_failed"), QStringLiteral("answer lost"));
+        });
+        DialogHost::setNextAnswer(true); // the failure notice
+        QTest::mouseClick(till.panel->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(!loseAnswer->load() && !till.panel->isRecording());
+        QVERIFY(!till.receiptShown());
+        QCOMPARE(Cart::instance().state().items.size(), 1);
+        QCOMPARE(till.sales().size(), 1);
+        database.setCommitProbe({});
+
+        QTest::mouseClick(till.panel->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(till.receiptShown());
+        const QJsonArray sales = till.sales();
+        QCOMPARE(sales.size(), 1);
+        QCOMPARE(till.panel->receiptDialog()->receipt().saleId, sales.first()[QStringLiteral("id")].toString());
+        QVERIFY(Cart::instance().state().items.isEmpty());
+
+        till.panel->receiptDialog()->close();
+        till.addCoffee(1);
+        QTest::mouseClick(till.panel->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(till.sales().size(), 2);
     }
 
     void changingTheCartAfterTheWaiverOpenedAsksAgain()

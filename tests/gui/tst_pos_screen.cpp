@@ -312,6 +312,21 @@ private slots:
         DialogHost::setNextAnswer(true);
         till.screen->addProduct(oil);
         QCOMPARE(till.quantityOf(QStringLiteral("last")), 3.0);
+
+        // The cashier's choice governs the sale: it is recorded, the stock falls below zero and
+        // the product shows as out of stock.
+        till.screen->checkout()->confirmCashSale();
+        QTRY_COMPARE(till.sales().size(), 1);
+        QTRY_COMPARE(till.product(QStringLiteral("last")).value(QStringLiteral("stock_quantity")).toDouble(), -1.0);
+        const QJsonArray shown = till.screen->grid()->products();
+        bool found = false;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).toObject().value(QStringLiteral("id")).toString() != till.ids.value(QStringLiteral("last")))
+                continue;
+            found = true;
+            QVERIFY(till.screen->grid()->tile(int(i))->accessibleName().contains(t(QStringLiteral("message153"))));
+        }
+        QVERIFY(found);
     }
 
     void enterInTheSearchSearchesAndEscapeClosesTheDialog()

@@ -1,6 +1,7 @@
 // Child process for the sale durability test: opens the shop in DATADIR, records one cash sale of
 // three lines and freezes at PHASE of that sale's commit ("before": inside SQLite's commit hook,
-// nothing committed yet; "after": COMMIT has returned), once MARKERFILE names the sale. The
+// nothing committed yet; "after": COMMIT has returned), once MARKERFILE names the sale. With
+// "delete" the sale is recorded first and the freeze is at the commit of its deletion. The
 // parent then kills it with SIGKILL and looks at what the store kept.
 #include "app/BusinessContext.h"
 #include "app/DeviceIdentity.h"
@@ -49,8 +50,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4 || (args.at(2) != QLatin1String("before") && args.at(2) != QLatin1String("after"))) {
-        std::fputs("usage: helper_sale_writer DATADIR before|after MARKERFILE\n", stderr);
+    const bool deleting = args.size() == 5 && args.at(4) == QLatin1String("delete");
+    if ((args.size() != 4 && !deleting)
+        || (args.at(2) != QLatin1String("before") && args.at(2) != QLatin1String("after"))) {
+        std::fputs("usage: helper_sale_writer DATADIR before|after MARKERFILE [delete]\n", stderr);
         return 2;
     }
     const bool freezeBefore = args.at(2) == QLatin1String("before");
@@ -93,8 +96,10 @@ int main(int argc, char** argv)
         { QStringLiteral("customer_id"), customers.at(0).toObject().value(QStringLiteral("id")) },
         { QStringLiteral("items"), items } };
 
-    // createSale first looks the operation id up in a transaction of its own, which commits
-    // without changing a row: the sale's commit is the first one that carries changes.
+    if (deleting)
+        services.call([input](ServiceSet& set) { return set.sales->createSale(input); }).result();
+
+    // The first commit from here on that carries changes is the one to freeze at.
     SqliteDatabase& database = context.store().database();
     const qint64 changesBefore = database.totalChanges();
     std::atomic<bool> saleCommitting = false;
@@ -116,10 +121,13 @@ int main(int argc, char** argv)
     });
 
     try {
-        services.call([input](ServiceSet& set) { return set.sales->createSale(input); }).result();
-        std::fputs("createSale returned without the probe seeing its commit\n", stderr);
+        if (deleting)
+            services.call([saleId](ServiceSet& set) { set.sales->deleteSale(saleId); }).waitForFinished();
+        else
+            services.call([input](ServiceSet& set) { return set.sales->createSale(input); }).result();
+        std::fputs("the write returned without the probe seeing its commit\n", stderr);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "createSale failed: %s\n", error.what());
+        std::fprintf(stderr, "the write failed: %s\n", error.what());
     }
     return 4;
 }

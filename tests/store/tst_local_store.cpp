@@ -4,6 +4,7 @@
 #include "features/cash/services/CashLedger.h"
 #include "store/CashSourceObserver.h"
 #include "store/LocalStore.h"
+#include "store/RecordFields.h"
 #include "store/PhotoStore.h"
 #include "store/RecoveryCopyHost.h"
 #include "store/WebKeys.h"
@@ -298,7 +299,7 @@ private slots:
         std::exception_ptr unindexed;
         store.transaction([&](StoreTransaction& transaction) {
             QCOMPARE(transaction.where(WebKeys::saleItems, QStringLiteral("sale_id"), QStringLiteral("s1")).size(), 3);
-            QCOMPARE(transaction.where(WebKeys::saleItems, QStringLiteral("product_id"), QStringLiteral("p4"))
+            QCOMPARE(transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p4"))
                          .first()
                          .body.value(QStringLiteral("sale_id"))
                          .toString(),
@@ -312,7 +313,7 @@ private slots:
                 = failureOf([&] { transaction.where(WebKeys::sales, QStringLiteral("notes"), QStringLiteral("x")); });
             // An update that moves a looked-up field moves its index entry; one that does not, keeps it.
             StoredRecord line
-                = transaction.where(WebKeys::saleItems, QStringLiteral("product_id"), QStringLiteral("p1")).first();
+                = transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p1")).first();
             QJsonObject moved = line.body;
             moved.insert(QStringLiteral("sale_id"), QStringLiteral("s9"));
             transaction.update(WebKeys::saleItems, line, moved);
@@ -325,6 +326,13 @@ private slots:
                 = transaction.where(WebKeys::saleItems, QStringLiteral("sale_id"), QStringLiteral("s9"));
             QCOMPARE(found.size(), 1);
             QCOMPARE(found.first().body.value(QStringLiteral("quantity")).toInt(), 3);
+            // A line leaves the by-product look-up once its cost is known.
+            const StoredRecord p3
+                = transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p3")).first();
+            QJsonObject costed = p3.body;
+            costed.insert(QStringLiteral("cost_price_at_sale"), 40);
+            transaction.update(WebKeys::saleItems, p3, costed);
+            QVERIFY(transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p3")).isEmpty());
         });
         QCOMPARE(window.size(), 3);
         QCOMPARE(window.first().body.value(QStringLiteral("id")).toString(), QStringLiteral("s3"));

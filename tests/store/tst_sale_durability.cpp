@@ -304,6 +304,66 @@ private slots:
 
     // Many CLI sales, some killed at random moments: whatever was reported is there, and what
     // is there is whole and adds up.
+    // A deletion killed at its commit: before it, the sale is whole and its stock still sold;
+    // after it, the sale is gone and each product got its quantity back once. Deleting again after
+    // the restart (the cashier's retry) puts nothing back twice.
+    void killAtTheDeletionCommit_data() { killAtTheSaleCommit_data(); }
+
+    void killAtTheDeletionCommit()
+    {
+        QFETCH(QString, phase);
+        TestDataDir dir;
+        QTemporaryDir markerDir;
+        seedShop(dir.path(), 40);
+        const ShopState seeded = readShop(dir.path());
+
+        const QString marker = markerDir.filePath(QStringLiteral("marker"));
+        QProcess writer;
+        writer.start(binary("TILLVANE_TEST_BIN_DIR", QStringLiteral("helper_sale_writer")),
+            { dir.path(), phase, marker, QStringLiteral("delete") });
+        QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));
+        const QDeadlineTimer deadline(30000);
+        while (!QFile::exists(marker) && writer.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QThread::msleep(5);
+        QVERIFY2(QFile::exists(marker),
+            qPrintable(QStringLiteral("the writer never reached the deletion: ")
+                + QString::fromUtf8(writer.readAllStandardError())));
+        writer.kill();
+        QVERIFY(writer.waitForFinished(10000));
+        QFile markerFile(marker);
+        QVERIFY(markerFile.open(QIODevice::ReadOnly));
+        const QString saleId = QString::fromUtf8(markerFile.readAll().split(' ').at(0));
+
+        const ShopState now = readShop(dir.path());
+        QCOMPARE(now.integrity, QStringLiteral("ok"));
+        if (phase == QLatin1String("before")) {
+            verifyWholeSale(seeded, now, saleId);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QVERIFY(where(now.sales, "id", saleId).isEmpty());
+            QVERIFY(where(now.lines, "sale_id", saleId).isEmpty());
+            QCOMPARE(now.balanceMinor, seeded.balanceMinor);
+        }
+        const auto stocksBack = [&](const ShopState& state) {
+            for (const SeedProduct& product : kProducts) {
+                const QString name = QString::fromUtf8(product.name);
+                QCOMPARE(number(state.product(name), "stock_quantity"), number(seeded.product(name), "stock_quantity"));
+            }
+        };
+        if (phase == QLatin1String("after"))
+            stocksBack(now);
+
+        {
+            BusinessContext context(dir.path());
+            createLocalServices(context).sales->deleteSale(saleId);
+        }
+        const ShopState retried = readShop(dir.path());
+        stocksBack(retried);
+        QVERIFY(where(retried.sales, "id", saleId).isEmpty());
+        QCOMPARE(retried.balanceMinor, seeded.balanceMinor);
+    }
+
     void randomKillsOverCliSales()
     {
         QElapsedTimer elapsed;

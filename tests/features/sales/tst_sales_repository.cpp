@@ -1,7 +1,11 @@
 #include "app/AppError.h"
 #include "app/BusinessContext.h"
 #include "app/Clock.h"
+#include "app/Money.h"
+#include "features/cart/services/Cart.h"
+#include "features/cart/services/CartToSaleInput.h"
 #include "features/cash/services/CashLedger.h"
+#include "features/sales/services/PricedSaleInput.h"
 #include "features/sales/services/SaleAmounts.h"
 #include "features/sales/services/SalesRepository.h"
 #include "store/LocalStore.h"
@@ -10,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -225,6 +230,50 @@ private slots:
         } catch (...) {
         }
         QFAIL("the refusal is not an AppError");
+    }
+
+    // Random carts with centime prices, weights, line and cart discounts and tax: the total the
+    // till shows is the net amount the sale records, to the centime. Every 50th is recorded.
+    void cartTotalIsTheRecordedNetAmount()
+    {
+        Shop shop;
+        QJsonArray products;
+        for (int i = 0; i < 5; ++i)
+            products.append(product(QStringLiteral("p%1").arg(i), 1e9));
+        shop.store.webSave(WebKeys::products, products);
+        QRandomGenerator random(20261214);
+        const auto centimes = [&](int maxUnits) { return double(random.bounded(1, maxUnits * 100)) / 100.0; };
+        const double taxes[] = { 0, 7.5, 9, 19 };
+        for (int run = 0; run < 10000; ++run) {
+            Cart cart;
+            cart.setTaxPercent(taxes[random.bounded(4)]);
+            const int lines = random.bounded(1, 6);
+            for (int i = 0; i < lines; ++i) {
+                CartLine line;
+                line.productId = QStringLiteral("p%1").arg(i);
+                line.productName = line.productId;
+                line.baseUnitPrice = centimes(random.bounded(2) ? 20 : 2000);
+                line.sellingPrice = *line.baseUnitPrice;
+                line.costPrice = 1;
+                const bool weighed = random.bounded(3) == 0;
+                line.unit = weighed ? QStringLiteral("kg") : QStringLiteral("piece");
+                cart.addToCart(line, weighed ? double(random.bounded(1, 3500)) / 1000.0 : double(random.bounded(1, 6)));
+                if (random.bounded(4) == 0)
+                    cart.applyDiscount(line.productId, random.bounded(2) ? QStringLiteral("percent") : QStringLiteral("amount"),
+                        random.bounded(2) ? double(random.bounded(1, 30)) : centimes(3));
+            }
+            if (random.bounded(3) == 0)
+                cart.applyDiscount(std::nullopt, random.bounded(2) ? QStringLiteral("percent") : QStringLiteral("amount"),
+                    random.bounded(2) ? double(random.bounded(1, 30)) : centimes(5));
+
+            const QJsonObject input = saleInputFromCart(cart.state(), cart.taxPercent());
+            const qint64 shown = toMinor(cart.getTotal());
+            QCOMPARE(shown, toMinor(PricedSaleInput::of(input).amounts.netAmount));
+            if (run % 50 == 0) {
+                const QString id = shop.sales.createSale(input);
+                QCOMPARE(shown, toMinor(shop.sales.getSaleById(id).toObject().value(QStringLiteral("net_amount")).toDouble()));
+            }
+        }
     }
 
     void untrackedProductKeepsItsStock()

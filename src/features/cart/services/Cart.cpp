@@ -193,12 +193,15 @@ void Cart::replaceItems(const QList<CartLine>& items)
     commit();
 }
 
+// In hundredths line by line, as the sale records it: the cart discount is capped by this, so a
+// discount of "everything" never exceeds what the sale can take off.
 double Cart::getSubtotal() const
 {
-    double subtotal = 0;
+    qint64 cents = 0;
     for (const CartLine& line : m_state.items)
-        subtotal += line.sellingPrice * line.quantity - line.itemDiscount;
-    return subtotal;
+        cents += static_cast<qint64>(jsRound(line.sellingPrice * line.quantity * 100.0))
+            - static_cast<qint64>(jsRound(line.itemDiscount * 100.0));
+    return fromMinor(cents);
 }
 
 std::optional<SaleAmountsResult> Cart::recordedAmounts() const

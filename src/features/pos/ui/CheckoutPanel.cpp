@@ -402,7 +402,7 @@ void CheckoutPanel::confirmSale(const std::optional<QString>& acceptedFingerprin
     QJsonObject input;
     try {
         amounts = checkoutAmounts(state, taxPercent, waiver);
-        input = paidSaleInput(state, taxPercent, waiver, m_waiverDialog->reason());
+        input = m_attempt.withOperationId(paidSaleInput(state, taxPercent, waiver, m_waiverDialog->reason()));
     } catch (const std::exception& error) {
         logFailure("Sale confirmation failed:", error);
         notify({ t(QStringLiteral("message229")), errorMessage(error, t(QStringLiteral("message230"))) }, [] {});
@@ -427,6 +427,7 @@ void CheckoutPanel::confirmSale(const std::optional<QString>& acceptedFingerprin
         .then(this,
             [this, state, amounts, received, total, customer](const Recorded& recorded) {
                 setRecording(false);
+                m_attempt.recorded();
                 emit saleRecorded(recorded.saleId, recorded.sale, true);
                 showLowStockWarnings(cartLinesJson(state), recorded.productsBefore);
                 const ReceiptData receipt = paidSaleReceipt(recorded.saleId, state, amounts, received, total, customer,
@@ -504,7 +505,7 @@ void CheckoutPanel::startCreditSale(const QString& customerId, const QString& ne
     const std::optional<double> amount = amountMode
         ? std::optional<double>(roundMoney(numberFromInput(m_creditDialog->amountInput()->text())))
         : std::nullopt;
-    const QJsonObject input = creditSaleInput(state, cart.taxPercent(), customerId, amount);
+    const QJsonObject input = m_attempt.withOperationId(creditSaleInput(state, cart.taxPercent(), customerId, amount));
     const QStringList productIds = amountMode ? QStringList() : productIdsOf(state);
     double grossTotal = 0;
     for (const CartLine& line : state.items)
@@ -532,6 +533,7 @@ void CheckoutPanel::startCreditSale(const QString& customerId, const QString& ne
             [this, state, amount, customerId, newName, grossTotal, totalDiscount, total, taxAmount, taxPercent](
                 const Recorded& recorded) {
                 setRecording(false);
+                m_attempt.recorded();
                 const bool itemsSold = !amount.has_value();
                 emit saleRecorded(recorded.saleId, recorded.sale, itemsSold);
                 if (itemsSold)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/pos/services/CheckoutAttempt.h"
 #include "shell/ScreenContext.h"
 
 #include <QJsonArray>
@@ -103,6 +104,7 @@ private:
     QJsonArray m_customers;
     QStringList m_shortcutLines;
     bool m_recording = false;
+    CheckoutAttempt m_attempt;
     bool m_wide = true;
 
     Button* m_discount;

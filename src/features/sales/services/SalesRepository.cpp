@@ -12,6 +12,7 @@
 #include "features/sales/services/PricedSaleInput.h"
 #include "features/products/services/StockRules.h"
 #include "store/LocalStore.h"
+#include "store/RecordFields.h"
 #include "store/WebKeys.h"
 #include "sync/OperationsRepository.h"
 
@@ -504,7 +505,8 @@ void SalesRepository::recalculateProductCostHistory(const QString& productId, do
     };
     m_store.transaction([&](StoreTransaction& transaction) {
         QHash<QString, Change> changes;
-        for (const StoredRecord& stored : transaction.where(WebKeys::saleItems, kProductId, productId)) {
+        for (const StoredRecord& stored :
+            transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, productId)) {
             QJsonObject line = stored.body;
             if (line.value(QStringLiteral("cost_price_at_sale")).toDouble() > 0)
                 continue;
