@@ -220,6 +220,32 @@ qint64 median(QList<qint64> values)
     return values.at(values.size() / 2);
 }
 
+// Runs the writer helper until it freezes at the commit it was told to reach, kills it there
+// and answers what its marker says: the sale id and the row changes of the frozen commit.
+QList<QByteArray> killWriterAtCommit(const QStringList& arguments, const QString& marker)
+{
+    QProcess writer;
+    writer.start(binary("TILLVANE_TEST_BIN_DIR", QStringLiteral("helper_sale_writer")), arguments);
+    if (!writer.waitForStarted(10000))
+        return {};
+    const QDeadlineTimer deadline(30000);
+    while (!QFile::exists(marker) && writer.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QThread::msleep(5);
+    if (!QFile::exists(marker)) {
+        qWarning("the writer never reached the commit: %s", writer.readAllStandardError().constData());
+        writer.kill();
+        writer.waitForFinished(10000);
+        return {};
+    }
+    writer.kill();
+    if (!writer.waitForFinished(10000) || writer.exitStatus() != QProcess::CrashExit)
+        return {};
+    QFile markerFile(marker);
+    if (!markerFile.open(QIODevice::ReadOnly))
+        return {};
+    return markerFile.readAll().split(' ');
+}
+
 } // namespace
 
 class TestSaleDurability : public QObject
@@ -252,23 +278,7 @@ private slots:
         QCOMPARE(seeded.balanceMinor, kOpeningMinor);
 
         const QString marker = markerDir.filePath(QStringLiteral("marker"));
-        QProcess writer;
-        writer.start(
-            binary("TILLVANE_TEST_BIN_DIR", QStringLiteral("helper_sale_writer")), { dir.path(), phase, marker });
-        QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));
-        const QDeadlineTimer deadline(30000);
-        while (!QFile::exists(marker) && writer.state() != QProcess::NotRunning && !deadline.hasExpired())
-            QThread::msleep(5);
-        QVERIFY2(QFile::exists(marker),
-            qPrintable(QStringLiteral("the writer never reached the commit: ")
-                + QString::fromUtf8(writer.readAllStandardError())));
-        writer.kill();
-        QVERIFY(writer.waitForFinished(10000));
-        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-
-        QFile markerFile(marker);
-        QVERIFY(markerFile.open(QIODevice::ReadOnly));
-        const QList<QByteArray> fields = markerFile.readAll().split(' ');
+        const QList<QByteArray> fields = killWriterAtCommit({ dir.path(), phase, marker }, marker);
         QCOMPARE(fields.size(), 2);
         const QString saleId = QString::fromUtf8(fields.at(0));
         // The frozen commit carries the sale's row changes, not an earlier read-only commit.
@@ -318,21 +328,9 @@ private slots:
         const ShopState seeded = readShop(dir.path());
 
         const QString marker = markerDir.filePath(QStringLiteral("marker"));
-        QProcess writer;
-        writer.start(binary("TILLVANE_TEST_BIN_DIR", QStringLiteral("helper_sale_writer")),
-            { dir.path(), phase, marker, QStringLiteral("delete") });
-        QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));
-        const QDeadlineTimer deadline(30000);
-        while (!QFile::exists(marker) && writer.state() != QProcess::NotRunning && !deadline.hasExpired())
-            QThread::msleep(5);
-        QVERIFY2(QFile::exists(marker),
-            qPrintable(QStringLiteral("the writer never reached the deletion: ")
-                + QString::fromUtf8(writer.readAllStandardError())));
-        writer.kill();
-        QVERIFY(writer.waitForFinished(10000));
-        QFile markerFile(marker);
-        QVERIFY(markerFile.open(QIODevice::ReadOnly));
-        const QString saleId = QString::fromUtf8(markerFile.readAll().split(' ').at(0));
+        const QList<QByteArray> fields = killWriterAtCommit({ dir.path(), phase, marker, QStringLiteral("delete") }, marker);
+        QCOMPARE(fields.size(), 2);
+        const QString saleId = QString::fromUtf8(fields.at(0));
 
         const ShopState now = readShop(dir.path());
         QCOMPARE(now.integrity, QStringLiteral("ok"));
