@@ -52,8 +52,8 @@ QJsonObject runChildProcess(const QStringList& arguments, int timeoutMs = -1)
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(-1);
-        throw std::runtime_error(qPrintable(
-            QStringLiteral("child '%1' killed after %2 s").arg(arguments.join(u' ')).arg(timeoutMs / 1000)));
+        throw std::runtime_error(
+            qPrintable(QStringLiteral("child '%1' killed after %2 s").arg(arguments.join(u' ')).arg(timeoutMs / 1000)));
     }
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {

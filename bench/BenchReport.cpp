@@ -90,8 +90,8 @@ QString commitsCell(const Samples& commits)
         return QStringLiteral("failed");
     if (commits.min() == commits.max())
         return QStringLiteral("%1 (every one of %2)").arg(whole(commits.min())).arg(commits.count());
-    return QStringLiteral("%1 to %2 (mean %3)").arg(whole(commits.min()), whole(commits.max()),
-        number(commits.sum() / double(commits.count())));
+    return QStringLiteral("%1 to %2 (mean %3)")
+        .arg(whole(commits.min()), whole(commits.max()), number(commits.sum() / double(commits.count())));
 }
 
 void printRows(const QList<QStringList>& rows)
@@ -206,10 +206,10 @@ void BenchReport::printDatasets() const
 
 void BenchReport::printTargets() const
 {
-    const auto medianOf = [](const char* run) {
-        return [run](const QJsonObject& r) { return samplesOf(r, run).median(); };
-    };
-    const auto sampled = [](const char* run) { return [run](const QJsonObject& r) { return timing(samplesOf(r, run)); }; };
+    const auto medianOf
+        = [](const char* run) { return [run](const QJsonObject& r) { return samplesOf(r, run).median(); }; };
+    const auto sampled
+        = [](const char* run) { return [run](const QJsonObject& r) { return timing(samplesOf(r, run)); }; };
     const auto salePerSize = [](const QJsonObject& r) -> std::optional<QString> {
         const Samples sales = samplesOf(r, "session");
         const double floor = floorOf(r);
@@ -222,8 +222,7 @@ void BenchReport::printTargets() const
             why << QStringLiteral("p95 %1 > %2 ms").arg(number(sales.p95()), number(floor + 6));
         return why.isEmpty() ? std::nullopt : std::optional<QString>(why.join(QStringLiteral(", ")));
     };
-    const auto sessionBytes
-        = [](const QJsonObject& r) { return figure(r, "session", "diskBytesPerSale") / 1024.0; };
+    const auto sessionBytes = [](const QJsonObject& r) { return figure(r, "session", "diskBytesPerSale") / 1024.0; };
     const auto purgeSeconds = [](const QJsonObject& r) { return figure(r, "purge", "ms") / 1000.0; };
     // A purge stopped at its time limit: how far it came, and where that pace leads.
     const auto purgeStopped = [](const QJsonObject& r) -> std::optional<QString> {
@@ -234,7 +233,8 @@ void BenchReport::printTargets() const
         const double removed = before - purge.value(QStringLiteral("salesLeft")).toDouble();
         const double limit = purge.value(QStringLiteral("limitMs")).toDouble() / 1000;
         return QStringLiteral("stopped after %1 s with %2 of %3 sales removed (about %4 s for all at that pace)")
-            .arg(whole(limit), whole(removed), whole(before), removed > 0 ? whole(limit * before / removed) : QStringLiteral("?"));
+            .arg(whole(limit), whole(removed), whole(before),
+                removed > 0 ? whole(limit * before / removed) : QStringLiteral("?"));
     };
     const auto purgeCell = [purgeSeconds, purgeStopped](const QJsonObject& r) {
         if (const std::optional<QString> stopped = purgeStopped(r))
@@ -307,11 +307,13 @@ void BenchReport::printTargets() const
             [](const QJsonObject& r) { return peakMiB(r, "migration"); },
             [](const QJsonObject& r) { return withUnit(peakMiB(r, "migration"), QStringLiteral("MB")); },
             QStringLiteral("(printed)"), {} },
-        { QStringLiteral("searchProducts(\"lai\")"), [](const QJsonObject& r) { return samplesOf(r, "search", "search").median(); },
+        { QStringLiteral("searchProducts(\"lai\")"),
+            [](const QJsonObject& r) { return samplesOf(r, "search", "search").median(); },
             [](const QJsonObject& r) { return timing(samplesOf(r, "search", "search")); }, QStringLiteral("<= 10 ms"),
             atMost([](const QJsonObject& r) { return samplesOf(r, "search", "search").median(); }, 10,
                 QStringLiteral("ms")) },
-        { QStringLiteral("getProductByBarcode"), [](const QJsonObject& r) { return samplesOf(r, "search", "lookup").median(); },
+        { QStringLiteral("getProductByBarcode"),
+            [](const QJsonObject& r) { return samplesOf(r, "search", "lookup").median(); },
             [](const QJsonObject& r) { return timing(samplesOf(r, "search", "lookup")); }, QStringLiteral("<= 1 ms"),
             atMost([](const QJsonObject& r) { return samplesOf(r, "search", "lookup").median(); }, 1,
                 QStringLiteral("ms")) },
@@ -345,7 +347,8 @@ void BenchReport::printTargets() const
         if (!row.miss)
             line << QStringLiteral("-");
         else
-            line << (misses.isEmpty() ? QStringLiteral("met") : QStringLiteral("MISSED: ") + misses.join(QStringLiteral("; ")));
+            line << (misses.isEmpty() ? QStringLiteral("met")
+                                      : QStringLiteral("MISSED: ") + misses.join(QStringLiteral("; ")));
         table.append(line);
     }
     printRows(table);
@@ -367,12 +370,13 @@ void BenchReport::printFigures() const
         return QStringLiteral("%1 / %2 s")
             .arg(number(r.value(QStringLiteral("dataset")).toObject().value(QStringLiteral("generationMs")).toDouble()
                      / 1000),
-                number(r.value(QStringLiteral("legacyDataset")).toObject().value(QStringLiteral("generationMs")).toDouble()
+                number(
+                    r.value(QStringLiteral("legacyDataset")).toObject().value(QStringLiteral("generationMs")).toDouble()
                     / 1000));
     });
     add(QStringLiteral("photo table: rows / size"), [&](const QJsonObject& r) {
-        return QStringLiteral("%1 / %2").arg(whole(figure(r, "updates", "photoRowsBefore")),
-            mib(figure(r, "updates", "photoBytesBefore")));
+        return QStringLiteral("%1 / %2").arg(
+            whole(figure(r, "updates", "photoRowsBefore")), mib(figure(r, "updates", "photoBytesBefore")));
     });
     add(QStringLiteral("disk floor again, right after the sales"),
         [](const QJsonObject& r) { return timing(samplesOf(r, "session", "floorAfter")); });
@@ -386,8 +390,9 @@ void BenchReport::printFigures() const
         [&](const QJsonObject& r) { return kib(figure(r, "session", "deviceBytesPerSale")); });
     add(QStringLiteral("session: open + first getAllProducts"),
         [](const QJsonObject& r) { return withUnit(figure(r, "session", "openMs"), QStringLiteral("ms")); });
-    add(QStringLiteral("session: searchProducts (median)"),
-        [](const QJsonObject& r) { return withUnit(samplesOf(r, "session", "searches").median(), QStringLiteral("ms")); });
+    add(QStringLiteral("session: searchProducts (median)"), [](const QJsonObject& r) {
+        return withUnit(samplesOf(r, "session", "searches").median(), QStringLiteral("ms"));
+    });
     add(QStringLiteral("updateProduct: write_bytes / write() / device per update"), [&](const QJsonObject& r) {
         return kib(figure(r, "updates", "diskBytesPerUpdate")) + QStringLiteral(" / ")
             + kib(figure(r, "updates", "writeCallBytesPerUpdate")) + QStringLiteral(" / ")
@@ -406,12 +411,14 @@ void BenchReport::printFigures() const
         [](const QJsonObject& r) { return whole(figure(r, "purge", "sales")); });
     add(QStringLiteral("purge: write_bytes / write() in all, WAL file after"), [&](const QJsonObject& r) {
         return mib(figure(r, "purge", "diskBytesPerPurge")) + QStringLiteral(" / ")
-            + mib(figure(r, "purge", "writeCallBytesPerPurge")) + QStringLiteral(", ") + mib(figure(r, "purge", "walBytes"));
+            + mib(figure(r, "purge", "writeCallBytesPerPurge")) + QStringLiteral(", ")
+            + mib(figure(r, "purge", "walBytes"));
     });
     add(QStringLiteral("legacy conversion: WAL file after the first webLoad"),
         [&](const QJsonObject& r) { return mib(figure(r, "migration", "walBytesAfter")); });
     add(QStringLiteral("search matches / active products"), [](const QJsonObject& r) {
-        return QStringLiteral("%1 / %2").arg(whole(figure(r, "search", "matches")), whole(figure(r, "search", "products")));
+        return QStringLiteral("%1 / %2").arg(
+            whole(figure(r, "search", "matches")), whole(figure(r, "search", "products")));
     });
     add(QStringLiteral("peak RSS of a cold start"), [](const QJsonObject& r) {
         double peak = 0;

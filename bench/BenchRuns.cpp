@@ -81,8 +81,7 @@ QJsonObject search(const QString& dataDirectory, const QString& text, int search
     for (int i = 0; i < lookupSamples; ++i) {
         const QString code = barcodes.at(static_cast<qsizetype>(random() % static_cast<quint64>(barcodes.size())));
         Stopwatch clock;
-        const QJsonValue found
-            = shop.call([code](ServiceSet& set) { return set.products->getProductByBarcode(code); });
+        const QJsonValue found = shop.call([code](ServiceSet& set) { return set.products->getProductByBarcode(code); });
         lookups.add(clock.elapsedMs());
         require(found.toObject().value(QStringLiteral("barcode")).toString() == code,
             "barcode look-up missed a stored code");
@@ -108,7 +107,8 @@ QJsonObject migration(const QString& dataDirectory)
     require(!products.isEmpty(), "no product after the conversion");
     require(store.database().entryGet(WebKeys::sales).state == SqliteDatabase::EntryState::Absent,
         "the sales text is still there after the conversion");
-    const qint64 sales = store.transaction([](StoreTransaction& transaction) { return transaction.count(WebKeys::sales); });
+    const qint64 sales
+        = store.transaction([](StoreTransaction& transaction) { return transaction.count(WebKeys::sales); });
     require(sales > 0, "no sale rows after the conversion");
     bool photoMoved = false;
     for (const QJsonValue& value : products) {

@@ -7,7 +7,8 @@
 BenchShop::BenchShop(const QString& dataDirectory, SerialExecutor& lock)
     : m_context(dataDirectory)
     , m_gate(createOwnerStoreGate())
-    , m_services(createLocalServices(m_context), [gate = m_gate] { return gate->isAllowed(); }, lock)
+    , m_services(
+          createLocalServices(m_context), [gate = m_gate] { return gate->isAllowed(); }, lock)
 {
     m_gate->setAllowed(true);
 }

@@ -47,7 +47,9 @@ qint64 processIoBytes(const char* field)
 
 qint64 deviceBytesWritten(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     QFile file(QStringLiteral("/sys/dev/block/%1:%2/stat").arg(major(info.st_dev)).arg(minor(info.st_dev)));
@@ -110,8 +112,7 @@ bool syncAndRecache(const QString& path)
         && ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM) == 0;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     ssize_t got = 0;
-    while (ok && (got = ::read(fd, buffer.data(), buffer.size())) > 0) {
-    }
+    while (ok && (got = ::read(fd, buffer.data(), buffer.size())) > 0) { }
     ok = ok && got == 0;
     ::close(fd);
     return ok;
@@ -155,8 +156,8 @@ QString storeSchema(const QString& databasePath)
 qint64 storedRecordCount(const QString& dataDirectory, const QString& key)
 {
     SqliteDatabase database(businessDatabasePath(dataDirectory));
-    SqliteDatabase::Query query(database,
-        "SELECT count(*) FROM records WHERE cid = (SELECT cid FROM collections WHERE key = ?1)");
+    SqliteDatabase::Query query(
+        database, "SELECT count(*) FROM records WHERE cid = (SELECT cid FROM collections WHERE key = ?1)");
     query.bind(1, key);
     return query.next() ? query.integer(0) : 0;
 }

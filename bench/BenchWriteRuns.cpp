@@ -1,5 +1,4 @@
 #include "BenchRuns.h"
-
 #include "BenchShop.h"
 #include "BenchSupport.h"
 #include "SalePicker.h"
@@ -181,7 +180,8 @@ QJsonObject productUpdates(const QString& dataDirectory, int samples)
 
     QJsonObject out { { QStringLiteral("samples"), times.toJson() }, { QStringLiteral("commits"), commits.toJson() },
         { QStringLiteral("photoProducts"), static_cast<int>(withPhoto.size()) },
-        { QStringLiteral("photoRowsBefore"), photosBefore.rows }, { QStringLiteral("photoRowsAfter"), photosAfter.rows },
+        { QStringLiteral("photoRowsBefore"), photosBefore.rows },
+        { QStringLiteral("photoRowsAfter"), photosAfter.rows },
         { QStringLiteral("photoBytesBefore"), photosBefore.bytes },
         { QStringLiteral("photoBytesAfter"), photosAfter.bytes } };
     written.addTo(out, QStringLiteral("Update"), samples);

@@ -611,7 +611,8 @@ QJsonObject DatasetGenerator::generate(const QString& dataDirectory)
         [&products](int a, int b) { return products[a].createdAt > products[b].createdAt; });
     QJsonArray productRecords;
     for (const int i : newestFirst)
-        productRecords.append(productRecord(products[i], imageOf(products[i], false), products[i].stock, products[i].updatedAt));
+        productRecords.append(
+            productRecord(products[i], imageOf(products[i], false), products[i].stock, products[i].updatedAt));
     write(WebKeys::products, productRecords);
 
     return { { QStringLiteral("parameters"), parameters() },

@@ -24,7 +24,8 @@ QJsonObject SalePicker::next()
         require(attempt < 100000, "no three products with stock left to sell");
         const auto index = static_cast<qsizetype>(m_random() % static_cast<quint64>(m_candidates.size()));
         const QJsonObject& product = m_candidates.at(index);
-        if (used.contains(index) || product.value(QStringLiteral("stock_quantity")).toDouble() - m_sold.value(index) < 1)
+        if (used.contains(index)
+            || product.value(QStringLiteral("stock_quantity")).toDouble() - m_sold.value(index) < 1)
             continue;
         used.insert(index);
         m_sold[index] += 1;

@@ -22,7 +22,7 @@ namespace PaymentMethods {
 inline const QString Cash = QStringLiteral("CASH");
 inline const QString Card = QStringLiteral("CARD");
 inline const QString Debt = QStringLiteral("DEBT");
-inline const QStringList all = {Cash, Card, Debt};
+inline const QStringList all = { Cash, Card, Debt };
 } // namespace PaymentMethods
 
 namespace InventoryChangeTypes {
@@ -31,13 +31,18 @@ inline const QString Purchase = QStringLiteral("PURCHASE");
 inline const QString Return = QStringLiteral("RETURN");
 inline const QString Damaged = QStringLiteral("DAMAGED");
 inline const QString Adjustment = QStringLiteral("ADJUSTMENT");
-inline const QStringList all = {Sale, Purchase, Return, Damaged, Adjustment};
+inline const QStringList all = { Sale, Purchase, Return, Damaged, Adjustment };
 } // namespace InventoryChangeTypes
 
 namespace ExpenseCategories {
 inline const QStringList all = {
-    QStringLiteral("RENT"),      QStringLiteral("ELECTRICITY"), QStringLiteral("SALARY"), QStringLiteral("TRANSPORT"),
-    QStringLiteral("INTERNET"),  QStringLiteral("EQUIPMENT"),   QStringLiteral("OTHER"),
+    QStringLiteral("RENT"),
+    QStringLiteral("ELECTRICITY"),
+    QStringLiteral("SALARY"),
+    QStringLiteral("TRANSPORT"),
+    QStringLiteral("INTERNET"),
+    QStringLiteral("EQUIPMENT"),
+    QStringLiteral("OTHER"),
 };
 } // namespace ExpenseCategories
 

@@ -17,7 +17,7 @@ struct DateRange
 };
 
 DateRange getTodayRange();
-DateRange getWeekRange();  // Sunday midnight to the next Sunday's midnight minus 1 ms
+DateRange getWeekRange(); // Sunday midnight to the next Sunday's midnight minus 1 ms
 DateRange getMonthRange();
 // From midnight of the day max(1, days) - 1 days before today until now.
 DateRange getCustomRange(int days);

@@ -10,9 +10,9 @@
 // Runs `done` (or `failed`) on `context`'s thread once the future ends, unless `context` went
 // first. A watcher is used rather than QFuture::then(context): it also reports a future that
 // finished while the callback was being attached.
-template<typename T, typename Done>
-void whenFinished(QObject* context, const QFuture<T>& future, Done done,
-    std::function<void(const std::exception_ptr&)> failed = {})
+template <typename T, typename Done>
+void whenFinished(
+    QObject* context, const QFuture<T>& future, Done done, std::function<void(const std::exception_ptr&)> failed = {})
 {
     auto* watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done, failed] {

@@ -12,13 +12,13 @@ QString jsonText(const QJsonValue& value)
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     if (value.isUndefined())
         return QStringLiteral("null");
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
 QJsonValue parseJsonText(const QString& text, bool* ok)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson((u'[' + text + u']').toUtf8(), &error);
     const bool valid = error.error == QJsonParseError::NoError && document.array().size() == 1;
     if (ok)

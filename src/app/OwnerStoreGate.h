@@ -13,7 +13,7 @@ public:
     void requireAllowed() const;
 
 private:
-    std::atomic<bool> m_allowed{false};
+    std::atomic<bool> m_allowed { false };
 };
 
 std::shared_ptr<OwnerStoreGate> createOwnerStoreGate();

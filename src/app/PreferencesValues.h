@@ -10,17 +10,17 @@
 // or malformed field takes its default.
 struct PreferencesValues
 {
-    QString language = QStringLiteral("ar");            // "ar" or "fr"
-    QString themeMode = QStringLiteral("system");       // "light", "dark", "system"
+    QString language = QStringLiteral("ar"); // "ar" or "fr"
+    QString themeMode = QStringLiteral("system"); // "light", "dark", "system"
     bool notificationsEnabled = true;
     bool lowStockAlerts = true;
     bool posSounds = true;
-    QString currency = QStringLiteral("DZD");           // a supported currency code
+    QString currency = QStringLiteral("DZD"); // a supported currency code
     QString currencySymbolType = QStringLiteral("short"); // "short" or "iso"
     QString currencySymbolLang = QStringLiteral("latin"); // "latin" or "arabic"
     bool privacyHidden = false;
-    std::optional<QString> privacyPinHash;              // 64 lower-case hex digits
-    double taxPercent = 0;                              // 0..100, two decimals
+    std::optional<QString> privacyPinHash; // 64 lower-case hex digits
+    double taxPercent = 0; // 0..100, two decimals
 
     static PreferencesValues fromJson(const QJsonObject& stored);
     QJsonObject toJson() const;

@@ -20,22 +20,22 @@ public:
     {
     }
 
-    template<typename F>
-    auto call(F operation) -> QFuture<std::invoke_result_t<F, ServiceSet&>>
+    template <typename F> auto call(F operation) -> QFuture<std::invoke_result_t<F, ServiceSet&>>
     {
         using T = std::invoke_result_t<F, ServiceSet&>;
-        return m_lock->run([services = m_services, isAllowed = m_isAllowed, operation = std::move(operation)]() mutable {
-            ServiceSet target = services;
-            requireOpen(isAllowed);
-            if constexpr (std::is_void_v<T>) {
-                operation(target);
+        return m_lock->run(
+            [services = m_services, isAllowed = m_isAllowed, operation = std::move(operation)]() mutable {
+                ServiceSet target = services;
                 requireOpen(isAllowed);
-            } else {
-                T result = operation(target);
-                requireOpen(isAllowed);
-                return result;
-            }
-        });
+                if constexpr (std::is_void_v<T>) {
+                    operation(target);
+                    requireOpen(isAllowed);
+                } else {
+                    T result = operation(target);
+                    requireOpen(isAllowed);
+                    return result;
+                }
+            });
     }
 
     const ServiceCapabilities& capabilities() const { return m_services.capabilities; }

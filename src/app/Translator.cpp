@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcI18n, "tillvane.i18n")
 
 namespace {
 
-std::atomic<Language> s_language{Language::Arabic};
+std::atomic<Language> s_language { Language::Arabic };
 
 using Table = QHash<QString, QString>;
 

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QVariantMap>
 
-enum class Language { Arabic, French };
+enum class Language
+{
+    Arabic,
+    French
+};
 
 // The process-wide translation language and the two message tables (resources :/i18n/ar.json
 // and :/i18n/fr.json). Every user-visible text is looked up here when it is shown.

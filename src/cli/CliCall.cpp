@@ -22,18 +22,18 @@ QJsonObject errorObject(const std::exception_ptr& failure, int& exitCode)
     } catch (const QUnhandledException& wrapped) {
         return errorObject(wrapped.exception(), exitCode);
     } catch (const AppError& error) {
-        return {{QStringLiteral("key"), error.key()},
-            {QStringLiteral("params"), QJsonObject::fromVariantMap(error.params())}};
+        return { { QStringLiteral("key"), error.key() },
+            { QStringLiteral("params"), QJsonObject::fromVariantMap(error.params()) } };
     } catch (const CodeError& error) {
-        return {{QStringLiteral("code"), error.code()}};
+        return { { QStringLiteral("code"), error.code() } };
     } catch (const UsageError& error) {
         exitCode = 2;
-        return {{QStringLiteral("usage"), error.message()}};
+        return { { QStringLiteral("usage"), error.message() } };
     } catch (const std::exception& error) {
-        return {{QStringLiteral("code"), QStringLiteral("internal")},
-            {QStringLiteral("detail"), QString::fromUtf8(error.what())}};
+        return { { QStringLiteral("code"), QStringLiteral("internal") },
+            { QStringLiteral("detail"), QString::fromUtf8(error.what()) } };
     } catch (...) {
-        return {{QStringLiteral("code"), QStringLiteral("internal")}};
+        return { { QStringLiteral("code"), QStringLiteral("internal") } };
     }
 }
 
@@ -78,7 +78,7 @@ int runCliCall(const QString& dataDirectory, const QString& operationName, const
                 << Qt::endl;
             return 2;
         }
-        out << jsonText(QJsonObject{{QStringLiteral("error"), error}}) << Qt::endl;
+        out << jsonText(QJsonObject { { QStringLiteral("error"), error } }) << Qt::endl;
         return exitCode;
     }
 }

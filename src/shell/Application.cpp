@@ -105,10 +105,15 @@ int runTillvane(int argc, char** argv)
                 [&window] { window.setWindowTitle(DemoShop::windowTitle()); });
         }
         // Once the screens can reach the data: clear profits recorded on costs that were unknown.
-        QObject::connect(&window, &MainWindow::started, &app, [services] {
-            services->call([](ServiceSet& set) { set.sales->correctUnknownCostProfits(); })
-                .onFailed([](const std::exception& error) { qCWarning(lcStartup) << "profit correction failed:" << error.what(); });
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            &window, &MainWindow::started, &app,
+            [services] {
+                services->call([](ServiceSet& set) { set.sales->correctUnknownCostProfits(); })
+                    .onFailed([](const std::exception& error) {
+                        qCWarning(lcStartup) << "profit correction failed:" << error.what();
+                    });
+            },
+            Qt::SingleShotConnection);
         window.setServices(services, gate);
         registerFeatureScreens({ preferences, storeProfile, *services, keyValues, heldBills, *window.mainFrame() });
         // --screenshot-tour DIR: pictures of the main screens, then the program quits.

@@ -25,8 +25,7 @@ void FilePicker::openImage(QWidget* parent, const QString& title, std::function<
         chosen(*answer);
         return;
     }
-    auto* dialog = new QFileDialog(parent, title,
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+    auto* dialog = new QFileDialog(parent, title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
         QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);

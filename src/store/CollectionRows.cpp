@@ -368,7 +368,7 @@ void CollectionRows::update(const QString& key, qint64 rowId, const QJsonObject&
     const QJsonObject stored = value.toObject();
     if (before) {
         bool same = true;
-        for (const QString* field : {&fields.rid, &fields.ref, &fields.ref2, &fields.at, &fields.num}) {
+        for (const QString* field : { &fields.rid, &fields.ref, &fields.ref2, &fields.at, &fields.num }) {
             if (!field->isEmpty() && fields.valueOf(*before, *field) != fields.valueOf(stored, *field)) {
                 same = false;
                 break;
@@ -487,7 +487,8 @@ QList<StoredRecord> CollectionRows::tail(const QString& key, qint64 limit)
     const std::optional<qint64> cid = readableCid(key);
     if (!cid)
         return {};
-    SqliteDatabase::Query query(m_database, "SELECT rowid, pos, body FROM records WHERE cid = ?1 ORDER BY pos DESC LIMIT ?2");
+    SqliteDatabase::Query query(
+        m_database, "SELECT rowid, pos, body FROM records WHERE cid = ?1 ORDER BY pos DESC LIMIT ?2");
     query.bind(1, *cid).bind(2, limit);
     return recordsOf(query);
 }
@@ -528,7 +529,8 @@ qint64 CollectionRows::sumNum(const QString& key, std::optional<double> upTo)
         return query.next() ? query.integer(0) : 0;
     }
     // Read from the time index alone (it carries num): every record summed has a time.
-    SqliteDatabase::Query query(m_database, "SELECT coalesce(sum(num), 0) FROM records WHERE cid = ?1 AND at IS NOT NULL");
+    SqliteDatabase::Query query(
+        m_database, "SELECT coalesce(sum(num), 0) FROM records WHERE cid = ?1 AND at IS NOT NULL");
     query.bind(1, *cid);
     return query.next() ? query.integer(0) : 0;
 }

@@ -49,7 +49,7 @@ QJsonValue RecordFields::valueOf(const QJsonObject& record, const QString& field
     if (field == unknownCostProductId) {
         const QJsonValue cost = record.value(QStringLiteral("cost_price_at_sale"));
         return cost.isDouble() && cost.toDouble() > 0 ? QJsonValue(QJsonValue::Undefined)
-                                                       : record.value(QStringLiteral("product_id"));
+                                                      : record.value(QStringLiteral("product_id"));
     }
     return record.value(field);
 }

@@ -3,8 +3,8 @@
 #include "app/DataLock.h"
 #include "app/OwnerStoreGate.h"
 #include "app/ProtectedServices.h"
-#include "sync/OperationsRepository.h"
 #include "support/TestSupport.h"
+#include "sync/OperationsRepository.h"
 
 #include <QMutex>
 #include <QtTest>
@@ -21,8 +21,8 @@ private slots:
         SerialExecutor lock(QStringLiteral("test"));
         QMutex mutex;
         QStringList trace;
-        std::atomic<int> running{0};
-        std::atomic<bool> overlapped{false};
+        std::atomic<int> running { 0 };
+        std::atomic<bool> overlapped { false };
         auto step = [&](const QString& name, int sleepMs, bool fail) {
             return [&, name, sleepMs, fail] {
                 if (running.fetch_add(1) != 0)
@@ -45,7 +45,8 @@ private slots:
         QFuture<QString> e = lock.run(step(QStringLiteral("e"), 0, false));
 
         QCOMPARE(awaitResult(e), QStringLiteral("e"));
-        QCOMPARE(trace, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e")}));
+        QCOMPARE(trace,
+            (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e") }));
         QVERIFY(!overlapped);
         QCOMPARE(awaitResult(a), QStringLiteral("a"));
         QCOMPARE(failureKey(failureOf([&] { awaitResult(b); })), QStringLiteral("message022"));
@@ -88,8 +89,8 @@ private slots:
         gate->setAllowed(true);
         ProtectedServices services(createLocalServices(context), [gate] { return gate->isAllowed(); });
         auto write = services.call([&](ServiceSet& s) {
-            const QString id = s.operations->enqueue({QStringLiteral("product"), QStringLiteral("p1"),
-                QStringLiteral("create"), QJsonObject{}});
+            const QString id = s.operations->enqueue(
+                { QStringLiteral("product"), QStringLiteral("p1"), QStringLiteral("create"), QJsonObject {} });
             gate->setAllowed(false); // the owner signed out meanwhile
             return id;
         });
@@ -101,8 +102,8 @@ private slots:
         TestDataDir dir;
         BusinessContext context(dir.path());
         ProtectedServices services(createLocalServices(context), [] { return true; });
-        std::atomic<bool> inside{false};
-        std::atomic<bool> overlapped{false};
+        std::atomic<bool> inside { false };
+        std::atomic<bool> overlapped { false };
         auto first = services.call([&](ServiceSet&) {
             inside = true;
             QThread::msleep(30);

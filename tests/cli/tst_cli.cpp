@@ -18,16 +18,16 @@ struct CliResult
 CliResult runCli(const QString& dataDir, const QStringList& args)
 {
     QProcess process;
-    process.start(qEnvironmentVariable("TILLVANE_CLI"), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
+    process.start(qEnvironmentVariable("TILLVANE_CLI"), QStringList { QStringLiteral("--data-dir"), dataDir } + args);
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-        QString::fromUtf8(process.readAllStandardError()).trimmed()};
+    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+        QString::fromUtf8(process.readAllStandardError()).trimmed() };
 }
 
 QStringList call(const QString& name, const QString& args = {})
 {
-    QStringList out{QStringLiteral("call"), name};
+    QStringList out { QStringLiteral("call"), name };
     if (!args.isNull())
         out.append(args);
     return out;
@@ -48,8 +48,10 @@ private slots:
         QCOMPARE(first.exitCode, 0);
         QCOMPARE(first.out, QStringLiteral("1"));
 
-        CliResult enqueued = runCli(dir.path(), call(QStringLiteral("operations.enqueue"),
-            QStringLiteral("[{\"entityType\":\"product\",\"entityId\":\"p1\",\"operationType\":\"create\",\"payload\":{\"name\":\"Lait\"}}]")));
+        CliResult enqueued = runCli(dir.path(),
+            call(QStringLiteral("operations.enqueue"),
+                QStringLiteral("[{\"entityType\":\"product\",\"entityId\":\"p1\",\"operationType\":\"create\","
+                               "\"payload\":{\"name\":\"Lait\"}}]")));
         QCOMPARE(enqueued.exitCode, 0);
         QVERIFY2(enqueued.out.startsWith(u'"'), qPrintable(enqueued.out));
 
@@ -72,7 +74,7 @@ private slots:
         QTest::newRow("malformed json") << call(QStringLiteral("operations.getOperation"), QStringLiteral("[\"x\""));
         QTest::newRow("not an array") << call(QStringLiteral("operations.getOperation"), QStringLiteral("{\"a\":1}"));
         QTest::newRow("mistyped argument") << call(QStringLiteral("operations.getOperation"), QStringLiteral("[5]"));
-        QTest::newRow("no command") << QStringList{QStringLiteral("frobnicate")};
+        QTest::newRow("no command") << QStringList { QStringLiteral("frobnicate") };
     }
 
     void badCallsExitWithTwo()
@@ -94,7 +96,8 @@ private slots:
         const CliResult result = runCli(dir.path(), call(QStringLiteral("operations.nextSequence")));
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).object(),
-            (QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("invalid_storage_journal")}}}}));
+            (QJsonObject { { QStringLiteral("error"),
+                QJsonObject { { QStringLiteral("code"), QStringLiteral("invalid_storage_journal") } } } }));
     }
 };
 

@@ -6,21 +6,21 @@
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/customers/services/CustomersRepository.h"
+#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/pos/services/ReceiptText.h"
 #include "features/pos/ui/CheckoutPanel.h"
 #include "features/pos/ui/CreditSaleDialog.h"
-#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "shell/MainFrame.h"
-#include "store/LocalStore.h"
-#include "store/SqliteDatabase.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/print/ReceiptPrinter.h"
+#include "store/LocalStore.h"
+#include "store/SqliteDatabase.h"
 #include "support/ui/ScreenTestEnvironment.h"
 
 #include <QClipboard>
@@ -48,9 +48,9 @@ struct Till
         // Loading the preferences made the default language current; the texts below are French.
         setTranslationLanguage(QStringLiteral("fr"));
         productId = awaitResult(env.services().call([](ServiceSet& services) {
-            return services.products->createProduct({ { QStringLiteral("name"), QStringLiteral("Café") },
-                { QStringLiteral("selling_price"), 500 }, { QStringLiteral("cost_price"), 300 },
-                { QStringLiteral("stock_quantity"), 100 } });
+            return services.products->createProduct(
+                { { QStringLiteral("name"), QStringLiteral("Café") }, { QStringLiteral("selling_price"), 500 },
+                    { QStringLiteral("cost_price"), 300 }, { QStringLiteral("stock_quantity"), 100 } });
         }));
         panel = std::make_unique<CheckoutPanel>(env.context(), &env.frame());
         panel->setGeometry(0, 0, 460, 800);
@@ -116,15 +116,9 @@ class TestCheckoutPanel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        setTranslationLanguage(QStringLiteral("fr"));
-    }
+    void initTestCase() { setTranslationLanguage(QStringLiteral("fr")); }
 
-    void cleanup()
-    {
-        DialogHost::clearNextAnswer();
-    }
+    void cleanup() { DialogHost::clearNextAnswer(); }
 
     void shortCashAsksToWaiveAndRecordsWhatWasPaid()
     {
@@ -329,7 +323,8 @@ private slots:
         const QJsonObject samira = customers.first().toObject();
         QCOMPARE(samira.value(QStringLiteral("name")).toString(), QStringLiteral("Samira"));
         QVERIFY(!samira.contains(QStringLiteral("phone")));
-        QCOMPARE(Cart::instance().state().selectedCustomerId, std::optional<QString>(samira.value(QStringLiteral("id")).toString()));
+        QCOMPARE(Cart::instance().state().selectedCustomerId,
+            std::optional<QString>(samira.value(QStringLiteral("id")).toString()));
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->nameInput()->text(), QString());
         QCOMPARE(till.panel->customers().size(), 1);

@@ -1,12 +1,12 @@
 #include "app/ProtectedServices.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
+#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/pos/ui/CheckoutPanel.h"
-#include "features/pos/ui/PosCartDrawer.h"
-#include "features/pos/ui/PosInvoicePanel.h"
 #include "features/pos/ui/CreditSaleDialog.h"
 #include "features/pos/ui/DiscountDialog.h"
-#include "features/customers/ui/CustomerFormDialog.h"
+#include "features/pos/ui/PosCartDrawer.h"
+#include "features/pos/ui/PosInvoicePanel.h"
 #include "features/pos/ui/PosProductGrid.h"
 #include "features/pos/ui/PosProductTile.h"
 #include "features/pos/ui/PosScreen.h"
@@ -24,17 +24,17 @@
 #include "shell/kit/SearchField.h"
 #include "shell/navigation/DialogHost.h"
 #include "store/PhotoStore.h"
-#include "support/ui/SolidPhoto.h"
 #include "support/ui/ScreenTestEnvironment.h"
+#include "support/ui/SolidPhoto.h"
 
-#include <QJsonDocument>
 #include <QApplication>
 #include <QBuffer>
-#include <QScreen>
 #include <QDir>
-#include <QMouseEvent>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,13 +74,14 @@ struct Till
 
     Till()
     {
-        create(QStringLiteral("milk"), { { QStringLiteral("name"), QStringLiteral("Lait Candia") },
-                                           { QStringLiteral("barcode"), QStringLiteral("613ABC001") },
-                                           { QStringLiteral("selling_price"), 120 } });
-        create(QStringLiteral("bread"), { { QStringLiteral("name"), QStringLiteral("Pain rond") },
-                                            { QStringLiteral("selling_price"), 30 } });
-        create(QStringLiteral("cheese"), { { QStringLiteral("name"), QStringLiteral("Fromage rouge") },
-                                             { QStringLiteral("selling_price"), 1200 }, { QStringLiteral("unit"), QStringLiteral("kg") } });
+        create(QStringLiteral("milk"),
+            { { QStringLiteral("name"), QStringLiteral("Lait Candia") },
+                { QStringLiteral("barcode"), QStringLiteral("613ABC001") }, { QStringLiteral("selling_price"), 120 } });
+        create(QStringLiteral("bread"),
+            { { QStringLiteral("name"), QStringLiteral("Pain rond") }, { QStringLiteral("selling_price"), 30 } });
+        create(QStringLiteral("cheese"),
+            { { QStringLiteral("name"), QStringLiteral("Fromage rouge") }, { QStringLiteral("selling_price"), 1200 },
+                { QStringLiteral("unit"), QStringLiteral("kg") } });
         create(QStringLiteral("water"),
             { { QStringLiteral("name"), QStringLiteral("Eau Ifri") }, { QStringLiteral("selling_price"), 50 },
                 { QStringLiteral("stock_quantity"), 500 },
@@ -90,8 +91,9 @@ struct Till
                             QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("carton") },
                                 { QStringLiteral("factor"), 12 }, { QStringLiteral("price"), 500 } } } },
                         { QStringLiteral("customerPrices"), QJsonObject() } }) } });
-        create(QStringLiteral("last"), { { QStringLiteral("name"), QStringLiteral("Huile Elio") },
-                                           { QStringLiteral("selling_price"), 650 }, { QStringLiteral("stock_quantity"), 2 } });
+        create(QStringLiteral("last"),
+            { { QStringLiteral("name"), QStringLiteral("Huile Elio") }, { QStringLiteral("selling_price"), 650 },
+                { QStringLiteral("stock_quantity"), 2 } });
         open();
     }
 
@@ -159,10 +161,7 @@ class TestPosScreen : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        setTranslationLanguage(QStringLiteral("fr"));
-    }
+    void initTestCase() { setTranslationLanguage(QStringLiteral("fr")); }
 
     void cleanup()
     {
@@ -190,16 +189,17 @@ private slots:
         ProductPhotoCache& photos = ProductPhotoCache::instance();
         photos.setServices(&till.env->services(), &till.env->frame());
         const QString red = solidPhoto(Qt::red);
-        till.create(QStringLiteral("olives"), { { QStringLiteral("name"), QStringLiteral("Olives vertes") },
-                                                  { QStringLiteral("selling_price"), 200 },
-                                                  { QStringLiteral("image_path"), red } });
-        till.create(QStringLiteral("twin"), { { QStringLiteral("name"), QStringLiteral("Olives noires") },
-                                                { QStringLiteral("selling_price"), 220 },
-                                                { QStringLiteral("image_path"), red } });
+        till.create(QStringLiteral("olives"),
+            { { QStringLiteral("name"), QStringLiteral("Olives vertes") }, { QStringLiteral("selling_price"), 200 },
+                { QStringLiteral("image_path"), red } });
+        till.create(QStringLiteral("twin"),
+            { { QStringLiteral("name"), QStringLiteral("Olives noires") }, { QStringLiteral("selling_price"), 220 },
+                { QStringLiteral("image_path"), red } });
         QSignalSpy loaded(till.screen.get(), &PosScreen::loaded);
         till.screen->reload();
         QVERIFY(loaded.wait(20000));
-        QVERIFY(PhotoStore::isReference(till.product(QStringLiteral("olives")).value(QStringLiteral("image_path")).toString()));
+        QVERIFY(PhotoStore::isReference(
+            till.product(QStringLiteral("olives")).value(QStringLiteral("image_path")).toString()));
 
         const auto tileOf = [&](const QString& key) -> PosProductTile* {
             for (int i = 0; i < till.screen->grid()->products().size(); ++i) {
@@ -374,8 +374,8 @@ private slots:
         QVERIFY(drawer->isExpanded());
         QCOMPARE(drawer->height(), int(0.7 * 760));
         QTest::mousePress(drawer, Qt::LeftButton, {}, QPoint(drawer->width() / 2, 10));
-        QMouseEvent move(QEvent::MouseMove, QPointF(drawer->width() / 2, 90), drawer->mapToGlobal(QPointF(drawer->width() / 2, 90)),
-            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(drawer->width() / 2, 90),
+            drawer->mapToGlobal(QPointF(drawer->width() / 2, 90)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(drawer, &move);
         QTest::mouseRelease(drawer, Qt::LeftButton, {}, QPoint(drawer->width() / 2, 90));
         QVERIFY(!drawer->isExpanded());

@@ -25,8 +25,8 @@
 #include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
 #include "store/PhotoStore.h"
-#include "support/ui/SolidPhoto.h"
 #include "support/ui/ScreenTestEnvironment.h"
+#include "support/ui/SolidPhoto.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

@@ -4,8 +4,8 @@
 #include "features/cash/services/CashLedger.h"
 #include "store/CashSourceObserver.h"
 #include "store/LocalStore.h"
-#include "store/RecordFields.h"
 #include "store/PhotoStore.h"
+#include "store/RecordFields.h"
 #include "store/RecoveryCopyHost.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
@@ -313,7 +313,8 @@ private slots:
                 = failureOf([&] { transaction.where(WebKeys::sales, QStringLiteral("notes"), QStringLiteral("x")); });
             // An update that moves a looked-up field moves its index entry; one that does not, keeps it.
             StoredRecord line
-                = transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p1")).first();
+                = transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p1"))
+                      .first();
             QJsonObject moved = line.body;
             moved.insert(QStringLiteral("sale_id"), QStringLiteral("s9"));
             transaction.update(WebKeys::saleItems, line, moved);
@@ -328,11 +329,13 @@ private slots:
             QCOMPARE(found.first().body.value(QStringLiteral("quantity")).toInt(), 3);
             // A line leaves the by-product look-up once its cost is known.
             const StoredRecord p3
-                = transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p3")).first();
+                = transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p3"))
+                      .first();
             QJsonObject costed = p3.body;
             costed.insert(QStringLiteral("cost_price_at_sale"), 40);
             transaction.update(WebKeys::saleItems, p3, costed);
-            QVERIFY(transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p3")).isEmpty());
+            QVERIFY(transaction.where(WebKeys::saleItems, RecordFields::unknownCostProductId, QStringLiteral("p3"))
+                        .isEmpty());
         });
         QCOMPARE(window.size(), 3);
         QCOMPARE(window.first().body.value(QStringLiteral("id")).toString(), QStringLiteral("s3"));

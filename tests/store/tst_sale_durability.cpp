@@ -328,7 +328,8 @@ private slots:
         const ShopState seeded = readShop(dir.path());
 
         const QString marker = markerDir.filePath(QStringLiteral("marker"));
-        const QList<QByteArray> fields = killWriterAtCommit({ dir.path(), phase, marker, QStringLiteral("delete") }, marker);
+        const QList<QByteArray> fields
+            = killWriterAtCommit({ dir.path(), phase, marker, QStringLiteral("delete") }, marker);
         QCOMPARE(fields.size(), 2);
         const QString saleId = QString::fromUtf8(fields.at(0));
 

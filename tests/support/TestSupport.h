@@ -9,8 +9,7 @@
 #include <functional>
 
 // Waits for a future and answers its result, rethrowing its failure.
-template<typename T>
-T awaitResult(QFuture<T> future)
+template <typename T> T awaitResult(QFuture<T> future)
 {
     future.waitForFinished();
     if constexpr (!std::is_void_v<T>)

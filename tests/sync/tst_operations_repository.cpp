@@ -3,16 +3,17 @@
 #include "app/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
-#include "sync/OperationsRepository.h"
 #include "support/TestSupport.h"
+#include "sync/OperationsRepository.h"
 
 #include <QJsonDocument>
 #include <QtTest>
 
 namespace {
-OperationInput productUpdate(const QString& id, const QJsonValue& payload = QJsonObject{{QStringLiteral("name"), QStringLiteral("Lait")}})
+OperationInput productUpdate(
+    const QString& id, const QJsonValue& payload = QJsonObject { { QStringLiteral("name"), QStringLiteral("Lait") } })
 {
-    return {QStringLiteral("product"), id, QStringLiteral("update"), payload};
+    return { QStringLiteral("product"), id, QStringLiteral("update"), payload };
 }
 } // namespace
 
@@ -46,7 +47,7 @@ private slots:
         TestDataDir dir;
         BusinessContext context(dir.path());
         Clock::setFixed(1700000000000);
-        const QJsonObject payload{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("price"), 12.5}};
+        const QJsonObject payload { { QStringLiteral("id"), QStringLiteral("p1") }, { QStringLiteral("price"), 12.5 } };
         const QJsonObject record = context.operations()->prepare(productUpdate(QStringLiteral("p1"), payload));
         QCOMPARE(record.value(QStringLiteral("device_id")).toString(), context.deviceIdentity().getDeviceId());
         QCOMPARE(record.value(QStringLiteral("entity_type")).toString(), QStringLiteral("product"));
@@ -72,9 +73,11 @@ private slots:
         auto& operations = *context.operations();
         QCOMPARE(operations.nextSequence(), 1);
         context.store().webSave(WebKeys::outboxOperations,
-            QJsonArray{QJsonObject{{QStringLiteral("operation_id"), QStringLiteral("x")}, {QStringLiteral("device_sequence"), 7}},
-                QJsonObject{{QStringLiteral("operation_id"), QStringLiteral("y")}},
-                QJsonObject{{QStringLiteral("operation_id"), QStringLiteral("z")}, {QStringLiteral("device_sequence"), 3}}});
+            QJsonArray { QJsonObject { { QStringLiteral("operation_id"), QStringLiteral("x") },
+                             { QStringLiteral("device_sequence"), 7 } },
+                QJsonObject { { QStringLiteral("operation_id"), QStringLiteral("y") } },
+                QJsonObject { { QStringLiteral("operation_id"), QStringLiteral("z") },
+                    { QStringLiteral("device_sequence"), 3 } } });
         QCOMPARE(operations.nextSequence(), 8);
         const QString id = operations.enqueue(productUpdate(QStringLiteral("p1")));
         QCOMPARE(operations.getOperation(id).toObject().value(QStringLiteral("device_sequence")).toInteger(), 8);

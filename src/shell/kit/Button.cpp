@@ -6,12 +6,12 @@
 #include "shell/theme/ThemeNotifier.h"
 
 #include <QAccessible>
-#include <QFontMetricsF>
-#include <QtMath>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace {
 

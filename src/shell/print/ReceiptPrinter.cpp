@@ -41,8 +41,8 @@ QFont receiptFont(QPaintDevice* device, qreal printableWidth)
     font.setFixedPitch(true);
     constexpr qreal referenceSize = 10;
     font.setPointSizeF(referenceSize);
-    const qreal lineWidth =
-        QFontMetricsF(font, device).horizontalAdvance(QString(ReceiptPrinter::charactersPerLine, QLatin1Char('0')));
+    const qreal lineWidth
+        = QFontMetricsF(font, device).horizontalAdvance(QString(ReceiptPrinter::charactersPerLine, QLatin1Char('0')));
     if (lineWidth > 0)
         font.setPointSizeF(std::min(ReceiptPrinter::maxPointSize, referenceSize * printableWidth / lineWidth));
     return font;
@@ -74,8 +74,8 @@ bool ReceiptPrinter::render(QPrinter& printer, const QString& text)
         const int flags = Qt::TextWrapAnywhere | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         painter.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         const QString shown = line.isEmpty() ? QStringLiteral(" ") : line;
-        const qreal height =
-            std::max(metrics.lineSpacing(), painter.boundingRect(QRectF(0, 0, page.width(), 1e6), flags, shown).height());
+        const qreal height = std::max(
+            metrics.lineSpacing(), painter.boundingRect(QRectF(0, 0, page.width(), 1e6), flags, shown).height());
         if (y > 0 && y + height > page.height()) {
             if (!printer.newPage())
                 break;

@@ -15,13 +15,14 @@ namespace {
 
 QJsonObject sale(const QString& id, double net, const QString& method = QStringLiteral("CASH"), qint64 at = 1000)
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("net_amount"), net}, {QStringLiteral("payment_method"), method},
-        {QStringLiteral("created_at"), at}};
+    return { { QStringLiteral("id"), id }, { QStringLiteral("net_amount"), net },
+        { QStringLiteral("payment_method"), method }, { QStringLiteral("created_at"), at } };
 }
 
 QJsonObject expense(const QString& id, double amount, const QJsonValue& method = QJsonValue::Undefined)
 {
-    QJsonObject out{{QStringLiteral("id"), id}, {QStringLiteral("amount"), amount}, {QStringLiteral("created_at"), 2000}};
+    QJsonObject out { { QStringLiteral("id"), id }, { QStringLiteral("amount"), amount },
+        { QStringLiteral("created_at"), 2000 } };
     if (!method.isUndefined())
         out.insert(QStringLiteral("payment_method"), method);
     return out;
@@ -44,10 +45,10 @@ QJsonObject last(const QJsonArray& movements)
 struct Shop
 {
     TestDataDir dir;
-    BusinessContext context{dir.path()};
+    BusinessContext context { dir.path() };
     LocalStore& store = context.store();
     CashLedger& ledger = context.cashLedger();
-    CashRepository cash{ledger, store};
+    CashRepository cash { ledger, store };
 };
 
 } // namespace
@@ -64,16 +65,20 @@ private slots:
     {
         Shop shop;
         auto& raw = shop.store.storage();
-        raw.setItem(WebKeys::sales, jsonText(QJsonArray{sale(QStringLiteral("s1"), 100, QStringLiteral("CASH"), 111),
-                                        sale(QStringLiteral("s2"), 50, QStringLiteral("CARD")),
-                                        sale(QStringLiteral("s3"), 70, QStringLiteral("DEBT"))}));
-        raw.setItem(WebKeys::expenses, jsonText(QJsonArray{expense(QStringLiteral("e1"), 25.5),
-                                           expense(QStringLiteral("e2"), 10, QStringLiteral("CARD"))}));
-        raw.setItem(WebKeys::debtReceipts, jsonText(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")},
-                                               {QStringLiteral("amount"), 30}, {QStringLiteral("created_at"), 333}}}));
+        raw.setItem(WebKeys::sales,
+            jsonText(QJsonArray { sale(QStringLiteral("s1"), 100, QStringLiteral("CASH"), 111),
+                sale(QStringLiteral("s2"), 50, QStringLiteral("CARD")),
+                sale(QStringLiteral("s3"), 70, QStringLiteral("DEBT")) }));
+        raw.setItem(WebKeys::expenses,
+            jsonText(QJsonArray {
+                expense(QStringLiteral("e1"), 25.5), expense(QStringLiteral("e2"), 10, QStringLiteral("CARD")) }));
+        raw.setItem(WebKeys::debtReceipts,
+            jsonText(QJsonArray { QJsonObject { { QStringLiteral("id"), QStringLiteral("r1") },
+                { QStringLiteral("amount"), 30 }, { QStringLiteral("created_at"), 333 } } }));
         const QJsonArray ledger = shop.ledger.readWebCash();
-        QCOMPARE(ids(ledger), (QStringList{QStringLiteral("sale:s1:0:10000"), QStringLiteral("expense:e1:0:-2550"),
-                                  QStringLiteral("debt:r1:0:3000")}));
+        QCOMPARE(ids(ledger),
+            (QStringList { QStringLiteral("sale:s1:0:10000"), QStringLiteral("expense:e1:0:-2550"),
+                QStringLiteral("debt:r1:0:3000") }));
         QCOMPARE(ledger.at(0).toObject().value(QStringLiteral("created_at")).toInteger(), 111);
         QCOMPARE(ledger.at(0).toObject().value(QStringLiteral("reason")).toString(), QStringLiteral("legacy"));
         QCOMPARE(shop.cash.getBalance(), 100 - 25.5 + 30);
@@ -82,23 +87,25 @@ private slots:
     void collectionChangesBecomeMovements()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 100), sale(QStringLiteral("s2"), 80, QStringLiteral("CARD"))});
-        QCOMPARE(ids(shop.ledger.readWebCash()), QStringList{QStringLiteral("sale:s1:0:10000")});
+        shop.store.webSave(WebKeys::sales,
+            { sale(QStringLiteral("s1"), 100), sale(QStringLiteral("s2"), 80, QStringLiteral("CARD")) });
+        QCOMPARE(ids(shop.ledger.readWebCash()), QStringList { QStringLiteral("sale:s1:0:10000") });
 
         // A refund lowers the cash sale to 60; the card sale becomes cash.
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 60), sale(QStringLiteral("s2"), 80)});
+        shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s1"), 60), sale(QStringLiteral("s2"), 80) });
         QJsonArray ledger = shop.ledger.readWebCash();
-        QCOMPARE(ids(ledger).mid(1), (QStringList{QStringLiteral("sale:s1:10000:6000"), QStringLiteral("sale:s2:0:8000")}));
+        QCOMPARE(ids(ledger).mid(1),
+            (QStringList { QStringLiteral("sale:s1:10000:6000"), QStringLiteral("sale:s2:0:8000") }));
         QCOMPARE(ledger.at(1).toObject().value(QStringLiteral("amount_minor")).toInteger(), -4000);
         QCOMPARE(ledger.at(1).toObject().value(QStringLiteral("reason")).toString(), QStringLiteral("update"));
         QCOMPARE(ledger.at(2).toObject().value(QStringLiteral("reason")).toString(), QStringLiteral("update"));
         QCOMPARE(ledger.at(1).toObject().value(QStringLiteral("source_id")).toString(), QStringLiteral("s1"));
 
         // Saving unchanged records nothing.
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 60), sale(QStringLiteral("s2"), 80)});
+        shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s1"), 60), sale(QStringLiteral("s2"), 80) });
         QCOMPARE(shop.ledger.readWebCash().size(), 3);
 
-        shop.store.webSave(WebKeys::expenses, {expense(QStringLiteral("e1"), 25.5)});
+        shop.store.webSave(WebKeys::expenses, { expense(QStringLiteral("e1"), 25.5) });
         shop.store.webSave(WebKeys::expenses, {});
         const QJsonObject reversal = last(shop.ledger.readWebCash());
         QCOMPARE(reversal.value(QStringLiteral("id")).toString(), QStringLiteral("expense:e1:-2550:0"));
@@ -110,13 +117,16 @@ private slots:
     void unusableAmountChangesNothing()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 10)});
+        shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s1"), 10) });
         QJsonObject broken = sale(QStringLiteral("s2"), 0);
         broken.insert(QStringLiteral("net_amount"), QStringLiteral("abc"));
-        const auto failure = failureOf([&] { shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 10), broken}); });
+        const auto failure = failureOf([&] {
+            shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s1"), 10), broken });
+        });
         QCOMPARE(failureCode(failure), QStringLiteral("cash.invalid"));
         QCOMPARE(shop.store.webLoad(WebKeys::sales).size(), 1);
-        QCOMPARE(*shop.store.storage().getItem(WebKeys::sales), jsonText(QJsonArray{sale(QStringLiteral("s1"), 10)}));
+        QCOMPARE(
+            *shop.store.storage().getItem(WebKeys::sales), jsonText(QJsonArray { sale(QStringLiteral("s1"), 10) }));
         QCOMPARE(shop.ledger.readWebCash().size(), 1);
     }
 
@@ -124,14 +134,15 @@ private slots:
     void interruptedWriteIsCompletedExactlyOnce()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 10)});
+        shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s1"), 10) });
         // As a crash right after the journal was written would leave it.
-        const QJsonArray newSales{sale(QStringLiteral("s2"), 5), sale(QStringLiteral("s1"), 10)};
-        const QJsonObject move{{QStringLiteral("id"), QStringLiteral("sale:s2:0:500")}, {QStringLiteral("kind"), QStringLiteral("sale")},
-            {QStringLiteral("source_id"), QStringLiteral("s2")}, {QStringLiteral("amount_minor"), 500},
-            {QStringLiteral("reason"), QStringLiteral("insert")}, {QStringLiteral("created_at"), 50000}};
-        const QJsonObject journal{{QStringLiteral("key"), WebKeys::sales}, {QStringLiteral("value"), jsonText(newSales)},
-            {QStringLiteral("entries"), QJsonArray{move}}};
+        const QJsonArray newSales { sale(QStringLiteral("s2"), 5), sale(QStringLiteral("s1"), 10) };
+        const QJsonObject move { { QStringLiteral("id"), QStringLiteral("sale:s2:0:500") },
+            { QStringLiteral("kind"), QStringLiteral("sale") }, { QStringLiteral("source_id"), QStringLiteral("s2") },
+            { QStringLiteral("amount_minor"), 500 }, { QStringLiteral("reason"), QStringLiteral("insert") },
+            { QStringLiteral("created_at"), 50000 } };
+        const QJsonObject journal { { QStringLiteral("key"), WebKeys::sales },
+            { QStringLiteral("value"), jsonText(newSales) }, { QStringLiteral("entries"), QJsonArray { move } } };
         shop.store.storage().setItem(WebKeys::cashJournal, jsonText(journal));
         for (int run = 0; run < 2; ++run) {
             BusinessContext reopened(shop.dir.path());
@@ -149,20 +160,23 @@ private slots:
     void repeatedChangeIsBookedAgain()
     {
         Shop shop;
-        const QJsonArray oneSale{sale(QStringLiteral("s1"), 100)};
+        const QJsonArray oneSale { sale(QStringLiteral("s1"), 100) };
         shop.store.webSave(WebKeys::sales, oneSale);
         shop.store.webSave(WebKeys::sales, {});
         shop.store.webSave(WebKeys::sales, oneSale);
-        QCOMPARE(ids(shop.ledger.readWebCash()), (QStringList{QStringLiteral("sale:s1:0:10000"),
-            QStringLiteral("sale:s1:10000:0"), QStringLiteral("sale:s1:0:10000:2")}));
+        QCOMPARE(ids(shop.ledger.readWebCash()),
+            (QStringList { QStringLiteral("sale:s1:0:10000"), QStringLiteral("sale:s1:10000:0"),
+                QStringLiteral("sale:s1:0:10000:2") }));
         QCOMPARE(shop.cash.getBalance(), 100.0);
 
         shop.store.transaction([&](StoreTransaction& transaction) {
             transaction.remove(WebKeys::sales, *transaction.find(WebKeys::sales, QStringLiteral("s1")));
         });
-        shop.store.transaction([&](StoreTransaction& transaction) { transaction.insertFront(WebKeys::sales, oneSale.first().toObject()); });
-        QCOMPARE(ids(shop.ledger.readWebCash()).mid(3), (QStringList{QStringLiteral("sale:s1:10000:0:2"),
-            QStringLiteral("sale:s1:0:10000:3")}));
+        shop.store.transaction([&](StoreTransaction& transaction) {
+            transaction.insertFront(WebKeys::sales, oneSale.first().toObject());
+        });
+        QCOMPARE(ids(shop.ledger.readWebCash()).mid(3),
+            (QStringList { QStringLiteral("sale:s1:10000:0:2"), QStringLiteral("sale:s1:0:10000:3") }));
         QCOMPARE(shop.cash.getBalance(), 100.0);
     }
 
@@ -170,7 +184,7 @@ private slots:
     {
         Shop shop;
         shop.cash.adjust(QStringLiteral("opening"), 100, QString());
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 40)});
+        shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s1"), 40) });
         shop.cash.adjust(QStringLiteral("withdraw"), 15, QStringLiteral("Fournisseur Zahra"));
         const QJsonArray recent = shop.cash.getRecentMovements(2);
         QCOMPARE(recent.size(), 2);
@@ -219,7 +233,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(double, amount);
         Shop shop;
-        QCOMPARE(failureKey(failureOf([&] { shop.cash.adjust(kind, amount, QString()); })), QStringLiteral("cash.invalid"));
+        QCOMPARE(
+            failureKey(failureOf([&] { shop.cash.adjust(kind, amount, QString()); })), QStringLiteral("cash.invalid"));
         QCOMPARE(shop.cash.getMovements().size(), 0);
     }
 
@@ -257,7 +272,8 @@ private slots:
         QCOMPARE(last(shop.ledger.readWebCash()).value(QStringLiteral("created_at")).toInteger(), 399);
         // Again: the archive line is folded into a new one with the same id.
         QCOMPARE(shop.cash.purgeMovementsPeriod(0, 400).value(QStringLiteral("movements")).toInt(), 1);
-        QCOMPARE(ids(shop.ledger.readWebCash()), (QStringList{QStringLiteral("opening"), QStringLiteral("archive:0")}));
+        QCOMPARE(
+            ids(shop.ledger.readWebCash()), (QStringList { QStringLiteral("opening"), QStringLiteral("archive:0") }));
         QCOMPARE(shop.cash.getBalance(), 17.0);
         QCOMPARE(shop.cash.getBalanceAsOf(99), 0.0);
         QCOMPARE(shop.cash.getBalanceAsOf(100), 10.0);
@@ -267,22 +283,24 @@ private slots:
     void purgeOfReversalsKeepsTheBalance()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s1"), 40), sale(QStringLiteral("s2"), 60)});
-        shop.store.webSave(WebKeys::sales, {sale(QStringLiteral("s2"), 60)});
+        shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s1"), 40), sale(QStringLiteral("s2"), 60) });
+        shop.store.webSave(WebKeys::sales, { sale(QStringLiteral("s2"), 60) });
         QCOMPARE(shop.cash.getBalance(), 60.0);
-        shop.ledger.purgeWebCashEntries(QStringLiteral("sale"), {QStringLiteral("s1")});
+        shop.ledger.purgeWebCashEntries(QStringLiteral("sale"), { QStringLiteral("s1") });
         QCOMPARE(shop.cash.getBalance(), 100.0);
-        QCOMPARE(ids(shop.ledger.readWebCash()), (QStringList{QStringLiteral("sale:s1:0:4000"), QStringLiteral("sale:s2:0:6000")}));
+        QCOMPARE(ids(shop.ledger.readWebCash()),
+            (QStringList { QStringLiteral("sale:s1:0:4000"), QStringLiteral("sale:s2:0:6000") }));
     }
 
     void batchesPassThroughTheLedger()
     {
         Shop shop;
-        shop.store.webSaveBatch({{WebKeys::sales, {sale(QStringLiteral("s1"), 12.5)}}, {WebKeys::saleItems, {}}});
+        shop.store.webSaveBatch(
+            { { WebKeys::sales, { sale(QStringLiteral("s1"), 12.5) } }, { WebKeys::saleItems, {} } });
         QCOMPARE(shop.cash.getBalance(), 12.5);
         // A replayed batch journal records nothing twice.
         shop.store.storage().setItem(WebKeys::storageBatchJournal,
-            jsonText(QJsonArray{QJsonArray{WebKeys::sales, QJsonArray{sale(QStringLiteral("s1"), 12.5)}}}));
+            jsonText(QJsonArray { QJsonArray { WebKeys::sales, QJsonArray { sale(QStringLiteral("s1"), 12.5) } } }));
         shop.store.invalidateWebCache();
         {
             LocalStore reopened(shop.dir.databasePath());

@@ -11,8 +11,8 @@
 #include "features/sales/services/SalesRepository.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
-#include "sync/OperationsRepository.h"
 #include "support/TestSupport.h"
+#include "sync/OperationsRepository.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -337,13 +337,12 @@ private slots:
             return QJsonObject { { QStringLiteral("product_id"), product }, { QStringLiteral("quantity"), quantity },
                 { QStringLiteral("selling_price"), price }, { QStringLiteral("item_discount"), discount } };
         };
-        QTest::newRow("amount only, in two parts")
-            << QJsonObject { { QStringLiteral("debt_amount"), 1500 } } << QList<double> { 1000, 500 }
-            << QList<double> { 1000, 500 };
-        QTest::newRow("tax of 19 %")
-            << QJsonObject { { QStringLiteral("items"), QJsonArray { item(QStringLiteral("p1"), 1, 100) } },
-                   { QStringLiteral("tax_percent"), 19 } }
-            << QList<double> { 119 } << QList<double> { 119 };
+        QTest::newRow("amount only, in two parts") << QJsonObject { { QStringLiteral("debt_amount"), 1500 } }
+                                                   << QList<double> { 1000, 500 } << QList<double> { 1000, 500 };
+        QTest::newRow("tax of 19 %") << QJsonObject {
+            { QStringLiteral("items"), QJsonArray { item(QStringLiteral("p1"), 1, 100) } },
+            { QStringLiteral("tax_percent"), 19 }
+        } << QList<double> { 119 } << QList<double> { 119 };
         QTest::newRow("discounted to 80, paid 100")
             << QJsonObject { { QStringLiteral("items"), QJsonArray { item(QStringLiteral("p1"), 1, 100, 20) } } }
             << QList<double> { 100 } << QList<double> { 80 };
@@ -397,8 +396,8 @@ private slots:
         QCOMPARE(perLine, net);
         // Every line shows as paid, discounted or not.
         QCOMPARE(shop.customers.getUnpaidDebtSales(c), QJsonArray());
-        QCOMPARE(failureCode(failureOf([&] { shop.customers.recordDebtPayment(c, 1); })),
-            QStringLiteral("nothing_to_pay"));
+        QCOMPARE(
+            failureCode(failureOf([&] { shop.customers.recordDebtPayment(c, 1); })), QStringLiteral("nothing_to_pay"));
     }
 
     void deletingAPartlyPaidInvoiceRemovesWhatItStillOwed()
@@ -412,9 +411,9 @@ private slots:
         };
         const QString s1 = credit(100);
         const QString s2 = credit(50);
-        QCOMPARE(shop.customers.recordDebtPayment(c, 60, DebtPaymentTarget { s1, std::nullopt })[QStringLiteral(
-                     "collected")]
-                     .toDouble(),
+        QCOMPARE(
+            shop.customers.recordDebtPayment(c, 60, DebtPaymentTarget { s1, std::nullopt })[QStringLiteral("collected")]
+                .toDouble(),
             60.0);
         QCOMPARE(byId(shop.load(WebKeys::customers), c)[QStringLiteral("debt_balance")].toDouble(), 90.0);
 

@@ -55,10 +55,7 @@ class TestReceiptText : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        setTranslationLanguage(QStringLiteral("fr"));
-    }
+    void initTestCase() { setTranslationLanguage(QStringLiteral("fr")); }
 
     void discountedLineShowsGrossThenDiscountThenNet()
     {
@@ -108,15 +105,15 @@ private slots:
         QTest::addColumn<double>("taxPercent");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("cash with change")
-            << QStringLiteral("CASH") << 200.0 << 0.0
-            << QStringList { QStringLiteral("Reçu : ") + formatCurrency(200), QStringLiteral("Monnaie : ") + formatCurrency(110) }
-            << QStringList { QStringLiteral("Taxe") };
-        QTest::newRow("taxed")
-            << QStringLiteral("CASH") << 107.1 << 19.0
-            << QStringList { QStringLiteral("Taxe (19 %) : ") + formatCurrency(17.1),
-                   QStringLiteral("Net payé : ") + formatCurrency(107.1), QStringLiteral("Monnaie : ") + formatCurrency(0) }
-            << QStringList {};
+        QTest::newRow("cash with change") << QStringLiteral("CASH") << 200.0 << 0.0
+                                          << QStringList { QStringLiteral("Reçu : ") + formatCurrency(200),
+                                                 QStringLiteral("Monnaie : ") + formatCurrency(110) }
+                                          << QStringList { QStringLiteral("Taxe") };
+        QTest::newRow("taxed") << QStringLiteral("CASH") << 107.1 << 19.0
+                               << QStringList { QStringLiteral("Taxe (19 %) : ") + formatCurrency(17.1),
+                                      QStringLiteral("Net payé : ") + formatCurrency(107.1),
+                                      QStringLiteral("Monnaie : ") + formatCurrency(0) }
+                               << QStringList {};
         QTest::newRow("credit") << QStringLiteral("DEBT") << 0.0 << 0.0
                                 << QStringList { QStringLiteral("Mode de paiement : Crédit / dette") }
                                 << QStringList { QStringLiteral("Reçu"), QStringLiteral("Monnaie") };
@@ -154,7 +151,8 @@ private slots:
         QTest::addColumn<QString>("footer");
         QTest::newRow("absent") << std::optional<QString>() << QStringLiteral("Merci de votre visite!");
         QTest::newRow("empty") << std::optional<QString>(QString()) << QStringLiteral("Merci de votre visite!");
-        QTest::newRow("blank") << std::optional<QString>(QStringLiteral("  ")) << QStringLiteral("Merci de votre visite!");
+        QTest::newRow("blank") << std::optional<QString>(QStringLiteral("  "))
+                               << QStringLiteral("Merci de votre visite!");
         QTest::newRow("set") << std::optional<QString>(QStringLiteral("À bientôt")) << QStringLiteral("À bientôt");
     }
 
@@ -181,8 +179,8 @@ private slots:
         const QString taxed = receiptCopyText(credit);
         QVERIFY(taxed.contains(QStringLiteral("Client : Karim\n")));
         QVERIFY(!taxed.contains(QStringLiteral("Reçu")));
-        QVERIFY(taxed.endsWith(QStringLiteral("Net payé : ") + formatCurrency(107.1) + QStringLiteral("\nTaxe (19 %) : ")
-            + formatCurrency(17.1)));
+        QVERIFY(taxed.endsWith(QStringLiteral("Net payé : ") + formatCurrency(107.1)
+            + QStringLiteral("\nTaxe (19 %) : ") + formatCurrency(17.1)));
     }
 
     void cashWaiverAndChange_data()
@@ -213,7 +211,8 @@ private slots:
         using Change = std::function<void(Cart&, double&)>;
         QTest::newRow("quantity") << Change([](Cart& cart, double&) { cart.updateQuantity(QStringLiteral("p1"), 3); });
         QTest::newRow("cart discount") << Change([](Cart& cart, double&) { cart.setCartDiscount(5); });
-        QTest::newRow("customer") << Change([](Cart& cart, double&) { cart.setSelectedCustomer(QStringLiteral("c1")); });
+        QTest::newRow("customer") << Change(
+            [](Cart& cart, double&) { cart.setSelectedCustomer(QStringLiteral("c1")); });
         QTest::newRow("received") << Change([](Cart&, double& received) { received = 951; });
         QTest::newRow("tax") << Change([](Cart& cart, double&) { cart.setTaxPercent(9); });
     }

@@ -82,9 +82,10 @@ private slots:
         QCOMPARE(m_cart->state().items.first().quantity, 6.0);
 
         // Out of stock adds nothing; a weighed product asks for its quantity first.
-        QCOMPARE(addProductToCart(*m_cart, product(QStringLiteral("o"), 10, 0)).outcome,
-            TillAddResult::Outcome::OutOfStock);
-        QCOMPARE(addProductToCart(*m_cart, product(QStringLiteral("w"), 300, 5, { { QStringLiteral("unit"), QStringLiteral("kg") } }))
+        QCOMPARE(
+            addProductToCart(*m_cart, product(QStringLiteral("o"), 10, 0)).outcome, TillAddResult::Outcome::OutOfStock);
+        QCOMPARE(addProductToCart(*m_cart,
+                     product(QStringLiteral("w"), 300, 5, { { QStringLiteral("unit"), QStringLiteral("kg") } }))
                      .outcome,
             TillAddResult::Outcome::NeedsQuantity);
         QCOMPARE(addProductToCart(*m_cart, product(QStringLiteral("c"), 50, 100, cartonOf12)).outcome,
@@ -108,7 +109,8 @@ private slots:
 
     void weighedQuantityEntersInKilograms()
     {
-        const QJsonObject cheese = product(QStringLiteral("w"), 1200, 10, { { QStringLiteral("unit"), QStringLiteral("kg") } });
+        const QJsonObject cheese
+            = product(QStringLiteral("w"), 1200, 10, { { QStringLiteral("unit"), QStringLiteral("kg") } });
         const QuantityUnits units(cheese);
         QCOMPARE(units.defaultKey(), QStringLiteral("kg"));
         QCOMPARE(units.choices().size(), 2);
@@ -137,7 +139,8 @@ private slots:
 
     void enterInTheSearchField()
     {
-        const QJsonObject milk = product(QStringLiteral("m"), 100, 10, { { QStringLiteral("barcode"), QStringLiteral("613ABC") } });
+        const QJsonObject milk
+            = product(QStringLiteral("m"), 100, 10, { { QStringLiteral("barcode"), QStringLiteral("613ABC") } });
         const QJsonObject bread = product(QStringLiteral("b"), 20, 10);
         const QJsonArray loaded { milk, bread };
         using Action = SearchEnterDecision::Action;
@@ -146,17 +149,22 @@ private slots:
         QCOMPARE(byCode.action, Action::AddByBarcode);
         QCOMPARE(byCode.product.value(QStringLiteral("id")).toString(), QStringLiteral("m"));
 
-        QCOMPARE(SearchEnterDecision::decide(QStringLiteral("  "), loaded, loaded, {}, true, false).action, Action::Nothing);
+        QCOMPARE(
+            SearchEnterDecision::decide(QStringLiteral("  "), loaded, loaded, {}, true, false).action, Action::Nothing);
         QCOMPARE(SearchEnterDecision::decide(QStringLiteral("pain"), loaded, { bread }, {}, false, false).action,
             Action::AddSingleResult);
-        QCOMPARE(SearchEnterDecision::decide(QStringLiteral("pain"), loaded, { bread }, QStringLiteral("pain"), true, false)
-                     .action,
+        QCOMPARE(
+            SearchEnterDecision::decide(QStringLiteral("pain"), loaded, { bread }, QStringLiteral("pain"), true, false)
+                .action,
             Action::CompleteSale);
-        QCOMPARE(SearchEnterDecision::decide(QStringLiteral("pain"), loaded, { bread }, QStringLiteral("pain"), true, true)
-                     .action,
+        QCOMPARE(
+            SearchEnterDecision::decide(QStringLiteral("pain"), loaded, { bread }, QStringLiteral("pain"), true, true)
+                .action,
             Action::ForgetRepeat);
-        QCOMPARE(SearchEnterDecision::decide(QStringLiteral("p"), loaded, loaded, {}, false, false).action, Action::Ambiguous);
-        QCOMPARE(SearchEnterDecision::decide(QStringLiteral("zz"), loaded, {}, {}, false, false).action, Action::NoMatch);
+        QCOMPARE(SearchEnterDecision::decide(QStringLiteral("p"), loaded, loaded, {}, false, false).action,
+            Action::Ambiguous);
+        QCOMPARE(
+            SearchEnterDecision::decide(QStringLiteral("zz"), loaded, {}, {}, false, false).action, Action::NoMatch);
     }
 
 private:

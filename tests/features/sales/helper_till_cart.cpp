@@ -25,16 +25,17 @@ int main(int argc, char** argv)
     ProtectedServices services(createLocalServices(context), [] { return true; });
     ActiveSaleSession session(Cart::instance(), services);
 
-    const QJsonArray products = services
-                                    .call([](ServiceSet& set) {
-                                        for (const char* name : { "Lait", "Pain", "Café" }) {
-                                            set.products->createProduct({ { QStringLiteral("name"), QString::fromUtf8(name) },
-                                                { QStringLiteral("selling_price"), 100 }, { QStringLiteral("cost_price"), 60 },
-                                                { QStringLiteral("stock_quantity"), 50 } });
-                                        }
-                                        return set.products->getAllProducts();
-                                    })
-                                    .result();
+    const QJsonArray products
+        = services
+              .call([](ServiceSet& set) {
+                  for (const char* name : { "Lait", "Pain", "Café" }) {
+                      set.products->createProduct({ { QStringLiteral("name"), QString::fromUtf8(name) },
+                          { QStringLiteral("selling_price"), 100 }, { QStringLiteral("cost_price"), 60 },
+                          { QStringLiteral("stock_quantity"), 50 } });
+                  }
+                  return set.products->getAllProducts();
+              })
+              .result();
     for (const QJsonValue& product : products)
         addProductToCart(Cart::instance(), product.toObject(), { 1.0 });
 

@@ -10,8 +10,8 @@
 #include "features/sales/services/SalesRepository.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
-#include "sync/OperationsRepository.h"
 #include "support/TestSupport.h"
+#include "sync/OperationsRepository.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -19,11 +19,12 @@
 
 namespace {
 
-QJsonObject product(const QString& id, double stock, double cost = 30, const QJsonValue& tracked = QJsonValue::Undefined)
+QJsonObject product(
+    const QString& id, double stock, double cost = 30, const QJsonValue& tracked = QJsonValue::Undefined)
 {
-    QJsonObject out{{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("Produit ") + id},
-        {QStringLiteral("selling_price"), 100}, {QStringLiteral("cost_price"), cost},
-        {QStringLiteral("stock_quantity"), stock}, {QStringLiteral("price_revision"), 1}};
+    QJsonObject out { { QStringLiteral("id"), id }, { QStringLiteral("name"), QStringLiteral("Produit ") + id },
+        { QStringLiteral("selling_price"), 100 }, { QStringLiteral("cost_price"), cost },
+        { QStringLiteral("stock_quantity"), stock }, { QStringLiteral("price_revision"), 1 } };
     if (!tracked.isUndefined())
         out.insert(QStringLiteral("stock_tracked"), tracked);
     return out;
@@ -31,14 +32,14 @@ QJsonObject product(const QString& id, double stock, double cost = 30, const QJs
 
 QJsonObject line(const QString& productId, double quantity, double price, double cost = 30, double discount = 0)
 {
-    return {{QStringLiteral("product_id"), productId}, {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("selling_price"), price}, {QStringLiteral("cost_price"), cost},
-        {QStringLiteral("item_discount"), discount}};
+    return { { QStringLiteral("product_id"), productId }, { QStringLiteral("quantity"), quantity },
+        { QStringLiteral("selling_price"), price }, { QStringLiteral("cost_price"), cost },
+        { QStringLiteral("item_discount"), discount } };
 }
 
 QJsonObject saleInput(const QJsonArray& items, const QString& method = QStringLiteral("CASH"))
 {
-    return {{QStringLiteral("items"), items}, {QStringLiteral("payment_method"), method}};
+    return { { QStringLiteral("items"), items }, { QStringLiteral("payment_method"), method } };
 }
 
 double field(const QJsonValue& record, const char* name)
@@ -49,9 +50,9 @@ double field(const QJsonValue& record, const char* name)
 struct Shop
 {
     TestDataDir dir;
-    BusinessContext context{dir.path()};
+    BusinessContext context { dir.path() };
     LocalStore& store = context.store();
-    SalesRepository sales{store, *context.operations(), context.cashLedger()};
+    SalesRepository sales { store, *context.operations(), context.cashLedger() };
 
     double cashBalance() { return CashLedger::cashBalance(context.cashLedger().readWebCash()) / 100.0; }
     QJsonObject stored(const QString& key, int index = 0) { return store.webLoad(key).at(index).toObject(); }
@@ -60,8 +61,8 @@ struct Shop
     QString snapshot()
     {
         QString out;
-        for (const QString& key : {WebKeys::sales, WebKeys::saleItems, WebKeys::inventoryLogs, WebKeys::products,
-                 WebKeys::customers, WebKeys::outboxOperations, WebKeys::cashLedger})
+        for (const QString& key : { WebKeys::sales, WebKeys::saleItems, WebKeys::inventoryLogs, WebKeys::products,
+                 WebKeys::customers, WebKeys::outboxOperations, WebKeys::cashLedger })
             out += store.storage().getItem(key).value_or(QStringLiteral("<none>")) + u'\n';
         return out;
     }
@@ -86,10 +87,14 @@ private slots:
         QTest::addColumn<QList<double>>("shares");
         QTest::addColumn<double>("net");
         QTest::addColumn<double>("taxAmount");
-        QTest::newRow("80/40") << QList<double>{100, 50} << 30.0 << 0.0 << 0.0 << QList<double>{80, 40} << 120.0 << 0.0;
-        QTest::newRow("thirds") << QList<double>{10, 10, 10} << 10.0 << 0.0 << 0.0 << QList<double>{6.67, 6.66, 6.67} << 20.0 << 0.0;
-        QTest::newRow("tax 19") << QList<double>{100} << 0.0 << 19.0 << 0.0 << QList<double>{100} << 119.0 << 19.0;
-        QTest::newRow("tax with waiver") << QList<double>{100} << 0.0 << 19.0 << 9.0 << QList<double>{92.44} << 110.0 << 17.56;
+        QTest::newRow("80/40") << QList<double> { 100, 50 } << 30.0 << 0.0 << 0.0 << QList<double> { 80, 40 } << 120.0
+                               << 0.0;
+        QTest::newRow("thirds") << QList<double> { 10, 10, 10 } << 10.0 << 0.0 << 0.0
+                                << QList<double> { 6.67, 6.66, 6.67 } << 20.0 << 0.0;
+        QTest::newRow("tax 19") << QList<double> { 100 } << 0.0 << 19.0 << 0.0 << QList<double> { 100 } << 119.0
+                                << 19.0;
+        QTest::newRow("tax with waiver") << QList<double> { 100 } << 0.0 << 19.0 << 9.0 << QList<double> { 92.44 }
+                                         << 110.0 << 17.56;
     }
 
     void amountsSpreadWithRunningRounding()
@@ -103,7 +108,7 @@ private slots:
         QFETCH(double, taxAmount);
         QList<SaleAmountLine> lines;
         for (double price : prices)
-            lines.append({1, price, 0, 10});
+            lines.append({ 1, price, 0, 10 });
         const SaleAmountsResult result = saleAmounts(lines, cartDiscount, tax, waiver);
         QCOMPARE(result.lines, shares);
         QCOMPARE(result.netAmount, net);
@@ -116,19 +121,33 @@ private slots:
 
     void amountsRefuseWhatDoesNotFit()
     {
-        QCOMPARE(failureCode(failureOf([] { saleAmounts({{1, 10, 11, 0}}, 0, 0); })), QStringLiteral("pricing.invalid"));
-        QCOMPARE(failureCode(failureOf([] { saleAmounts({{1, 10, 0, 0}}, 10.01, 0); })), QStringLiteral("pricing.invalid"));
-        QCOMPARE(failureCode(failureOf([] { saleAmounts({{1, 10, 0, 0}}, 0, 0, 10.01); })), QStringLiteral("pricing.invalid"));
-        QCOMPARE(failureCode(failureOf([] { saleAmounts({{-1, 10, 0, 0}}, 0, 0); })), QStringLiteral("pricing.invalid"));
+        QCOMPARE(failureCode(failureOf([] {
+            saleAmounts({ { 1, 10, 11, 0 } }, 0, 0);
+        })),
+            QStringLiteral("pricing.invalid"));
+        QCOMPARE(failureCode(failureOf([] {
+            saleAmounts({ { 1, 10, 0, 0 } }, 10.01, 0);
+        })),
+            QStringLiteral("pricing.invalid"));
+        QCOMPARE(failureCode(failureOf([] {
+            saleAmounts({ { 1, 10, 0, 0 } }, 0, 0, 10.01);
+        })),
+            QStringLiteral("pricing.invalid"));
+        QCOMPARE(failureCode(failureOf([] {
+            saleAmounts({ { -1, 10, 0, 0 } }, 0, 0);
+        })),
+            QStringLiteral("pricing.invalid"));
     }
 
     void cashSaleWritesEverythingInOneStep()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 10), product(QStringLiteral("p2"), 4, 0)});
-        shop.store.webSave(WebKeys::customers, {QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
-                                                   {QStringLiteral("name"), QStringLiteral("Ali")}, {QStringLiteral("total_spent"), 5}}});
-        QJsonObject input = saleInput({line(QStringLiteral("p1"), 3, 100), line(QStringLiteral("p2"), 1, 50, 0)});
+        shop.store.webSave(
+            WebKeys::products, { product(QStringLiteral("p1"), 10), product(QStringLiteral("p2"), 4, 0) });
+        shop.store.webSave(WebKeys::customers,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("c1") },
+                { QStringLiteral("name"), QStringLiteral("Ali") }, { QStringLiteral("total_spent"), 5 } } });
+        QJsonObject input = saleInput({ line(QStringLiteral("p1"), 3, 100), line(QStringLiteral("p2"), 1, 50, 0) });
         input.insert(QStringLiteral("customer_id"), QStringLiteral("c1"));
         input.insert(QStringLiteral("cart_discount"), 30);
         input.insert(QStringLiteral("notes"), QStringLiteral("  merci "));
@@ -163,7 +182,8 @@ private slots:
 
         const QJsonObject operation = shop.stored(WebKeys::outboxOperations);
         QCOMPARE(operation.value(QStringLiteral("entity_type")).toString(), QStringLiteral("sale"));
-        const QJsonObject payload = QJsonDocument::fromJson(operation.value(QStringLiteral("payload")).toString().toUtf8()).object();
+        const QJsonObject payload
+            = QJsonDocument::fromJson(operation.value(QStringLiteral("payload")).toString().toUtf8()).object();
         QCOMPARE(payload.value(QStringLiteral("items")).toArray().size(), 2);
         QCOMPARE(field(payload.value(QStringLiteral("sale")), "net_amount"), 320.0);
         QCOMPARE(shop.cashBalance(), 320.0);
@@ -177,27 +197,28 @@ private slots:
         QTest::addColumn<QString>("code");
         const QString p1 = QStringLiteral("p1");
         QTest::newRow("no lines") << saleInput({}) << QStringLiteral("message255") << QString();
-        QTest::newRow("zero quantity") << saleInput({line(p1, 0, 10)}) << QStringLiteral("message296") << QString();
-        QTest::newRow("negative price") << saleInput({line(p1, 1, -1)}) << QStringLiteral("message297") << QString();
-        QJsonObject waiverOnCard = saleInput({line(p1, 1, 10)}, QStringLiteral("CARD"));
+        QTest::newRow("zero quantity") << saleInput({ line(p1, 0, 10) }) << QStringLiteral("message296") << QString();
+        QTest::newRow("negative price") << saleInput({ line(p1, 1, -1) }) << QStringLiteral("message297") << QString();
+        QJsonObject waiverOnCard = saleInput({ line(p1, 1, 10) }, QStringLiteral("CARD"));
         waiverOnCard.insert(QStringLiteral("cash_waiver"), 1);
         QTest::newRow("waiver on card") << waiverOnCard << QString() << QStringLiteral("pricing.invalid");
         QJsonObject offer = line(p1, 1, 10, 3, 1);
         offer.insert(QStringLiteral("offer_discount"), 2);
-        QTest::newRow("offer above discount") << saleInput({offer}) << QStringLiteral("pricing.invalid") << QString();
-        QTest::newRow("beyond stock") << saleInput({line(p1, 6, 10)}) << QStringLiteral("message301") << QString();
-        QTest::newRow("unknown product") << saleInput({line(QStringLiteral("nope"), 1, 10)}) << QStringLiteral("message299") << QString();
-        QTest::newRow("debt without customer") << saleInput({line(p1, 1, 10)}, QStringLiteral("DEBT"))
-                                               << QStringLiteral("message233") << QString();
-        QJsonObject badId = saleInput({line(p1, 1, 10)});
+        QTest::newRow("offer above discount") << saleInput({ offer }) << QStringLiteral("pricing.invalid") << QString();
+        QTest::newRow("beyond stock") << saleInput({ line(p1, 6, 10) }) << QStringLiteral("message301") << QString();
+        QTest::newRow("unknown product") << saleInput({ line(QStringLiteral("nope"), 1, 10) })
+                                         << QStringLiteral("message299") << QString();
+        QTest::newRow("debt without customer")
+            << saleInput({ line(p1, 1, 10) }, QStringLiteral("DEBT")) << QStringLiteral("message233") << QString();
+        QJsonObject badId = saleInput({ line(p1, 1, 10) });
         badId.insert(QStringLiteral("operation_id"), QStringLiteral("not-an-id"));
         QTest::newRow("bad operation id") << badId << QString() << QStringLiteral("invalid_operation_id");
-        QJsonObject credit{{QStringLiteral("payment_method"), QStringLiteral("DEBT")}, {QStringLiteral("customer_id"), QStringLiteral("c1")},
-            {QStringLiteral("debt_amount"), 0.001}};
+        QJsonObject credit { { QStringLiteral("payment_method"), QStringLiteral("DEBT") },
+            { QStringLiteral("customer_id"), QStringLiteral("c1") }, { QStringLiteral("debt_amount"), 0.001 } };
         QTest::newRow("credit too small") << credit << QStringLiteral("debt.invalidAmount") << QString();
-        QTest::newRow("lower-case method") << saleInput({line(p1, 1, 10)}, QStringLiteral("cash"))
+        QTest::newRow("lower-case method") << saleInput({ line(p1, 1, 10) }, QStringLiteral("cash"))
                                            << QStringLiteral("sale.invalidPaymentMethod") << QString();
-        QTest::newRow("unknown method") << saleInput({line(p1, 1, 10)}, QStringLiteral("CHEQUE"))
+        QTest::newRow("unknown method") << saleInput({ line(p1, 1, 10) }, QStringLiteral("CHEQUE"))
                                         << QStringLiteral("sale.invalidPaymentMethod") << QString();
     }
 
@@ -207,7 +228,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, code);
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 5)});
+        shop.store.webSave(WebKeys::products, { product(QStringLiteral("p1"), 5) });
         const QString before = shop.snapshot();
         const auto failure = failureOf([&] { shop.sales.createSale(input); });
         QVERIFY(failure != nullptr);
@@ -219,8 +240,9 @@ private slots:
     void stockRefusalNamesTheProduct()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 2.5)});
-        const auto failure = failureOf([&] { shop.sales.createSale(saleInput({line(QStringLiteral("p1"), 3, 10)})); });
+        shop.store.webSave(WebKeys::products, { product(QStringLiteral("p1"), 2.5) });
+        const auto failure
+            = failureOf([&] { shop.sales.createSale(saleInput({ line(QStringLiteral("p1"), 3, 10) })); });
         try {
             std::rethrow_exception(failure);
         } catch (const AppError& error) {
@@ -259,11 +281,13 @@ private slots:
                 line.unit = weighed ? QStringLiteral("kg") : QStringLiteral("piece");
                 cart.addToCart(line, weighed ? double(random.bounded(1, 3500)) / 1000.0 : double(random.bounded(1, 6)));
                 if (random.bounded(4) == 0)
-                    cart.applyDiscount(line.productId, random.bounded(2) ? QStringLiteral("percent") : QStringLiteral("amount"),
+                    cart.applyDiscount(line.productId,
+                        random.bounded(2) ? QStringLiteral("percent") : QStringLiteral("amount"),
                         random.bounded(2) ? double(random.bounded(1, 30)) : centimes(3));
             }
             if (random.bounded(3) == 0)
-                cart.applyDiscount(std::nullopt, random.bounded(2) ? QStringLiteral("percent") : QStringLiteral("amount"),
+                cart.applyDiscount(std::nullopt,
+                    random.bounded(2) ? QStringLiteral("percent") : QStringLiteral("amount"),
                     random.bounded(2) ? double(random.bounded(1, 30)) : centimes(5));
 
             const QJsonObject input = saleInputFromCart(cart.state(), cart.taxPercent());
@@ -271,7 +295,8 @@ private slots:
             QCOMPARE(shown, toMinor(PricedSaleInput::of(input).amounts.netAmount));
             if (run % 50 == 0) {
                 const QString id = shop.sales.createSale(input);
-                QCOMPARE(shown, toMinor(shop.sales.getSaleById(id).toObject().value(QStringLiteral("net_amount")).toDouble()));
+                QCOMPARE(shown,
+                    toMinor(shop.sales.getSaleById(id).toObject().value(QStringLiteral("net_amount")).toDouble()));
             }
         }
     }
@@ -279,8 +304,8 @@ private slots:
     void untrackedProductKeepsItsStock()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 0, 30, 0)});
-        shop.sales.createSale(saleInput({line(QStringLiteral("p1"), 4, 10)}));
+        shop.store.webSave(WebKeys::products, { product(QStringLiteral("p1"), 0, 30, 0) });
+        shop.sales.createSale(saleInput({ line(QStringLiteral("p1"), 4, 10) }));
         QCOMPARE(field(shop.stored(WebKeys::products), "stock_quantity"), 0.0);
         QCOMPARE(field(shop.stored(WebKeys::inventoryLogs), "quantity_change"), 0.0);
         QCOMPARE(field(shop.stored(WebKeys::saleItems), "stock_tracked_at_sale"), 0.0);
@@ -289,8 +314,8 @@ private slots:
     void sameOperationIdRecordsOneSale()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 5)});
-        QJsonObject input = saleInput({line(QStringLiteral("p1"), 1, 10)});
+        shop.store.webSave(WebKeys::products, { product(QStringLiteral("p1"), 5) });
+        QJsonObject input = saleInput({ line(QStringLiteral("p1"), 1, 10) });
         input.insert(QStringLiteral("operation_id"), QStringLiteral("0b6f3a52-8c1e-4c59-9d1f-2a7e5b3c4d10"));
         QCOMPARE(shop.sales.createSale(input), QStringLiteral("0b6f3a52-8c1e-4c59-9d1f-2a7e5b3c4d10"));
         QCOMPARE(shop.sales.createSale(input), QStringLiteral("0b6f3a52-8c1e-4c59-9d1f-2a7e5b3c4d10"));
@@ -300,11 +325,11 @@ private slots:
         QCOMPARE(failureCode(failureOf([&] { shop.sales.createSale(input); })), QStringLiteral("operation_conflict"));
 
         // A credit entered as an amount, retried: its stored note carries a prefix the input lacks.
-        shop.store.webSave(WebKeys::customers, {QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")}}});
-        const QJsonObject credit{{QStringLiteral("payment_method"), QStringLiteral("DEBT")},
-            {QStringLiteral("customer_id"), QStringLiteral("c1")}, {QStringLiteral("debt_amount"), 1500},
-            {QStringLiteral("notes"), QStringLiteral("ardoise")},
-            {QStringLiteral("operation_id"), QStringLiteral("7d2c9e14-3b6a-4f08-a1c5-9e8d7f6b5a43")}};
+        shop.store.webSave(WebKeys::customers, { QJsonObject { { QStringLiteral("id"), QStringLiteral("c1") } } });
+        const QJsonObject credit { { QStringLiteral("payment_method"), QStringLiteral("DEBT") },
+            { QStringLiteral("customer_id"), QStringLiteral("c1") }, { QStringLiteral("debt_amount"), 1500 },
+            { QStringLiteral("notes"), QStringLiteral("ardoise") },
+            { QStringLiteral("operation_id"), QStringLiteral("7d2c9e14-3b6a-4f08-a1c5-9e8d7f6b5a43") } };
         QCOMPARE(shop.sales.createSale(credit), QStringLiteral("7d2c9e14-3b6a-4f08-a1c5-9e8d7f6b5a43"));
         QCOMPARE(shop.sales.createSale(credit), QStringLiteral("7d2c9e14-3b6a-4f08-a1c5-9e8d7f6b5a43"));
         QCOMPARE(shop.store.webLoad(WebKeys::sales).size(), 2);
@@ -313,9 +338,10 @@ private slots:
     void creditWithoutProducts()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::customers, {QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")}, {QStringLiteral("total_spent"), 0}}});
-        const QString id = shop.sales.createSale({{QStringLiteral("payment_method"), QStringLiteral("DEBT")},
-            {QStringLiteral("customer_id"), QStringLiteral("c1")}, {QStringLiteral("debt_amount"), 1500.456}});
+        shop.store.webSave(WebKeys::customers,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("c1") }, { QStringLiteral("total_spent"), 0 } } });
+        const QString id = shop.sales.createSale({ { QStringLiteral("payment_method"), QStringLiteral("DEBT") },
+            { QStringLiteral("customer_id"), QStringLiteral("c1") }, { QStringLiteral("debt_amount"), 1500.456 } });
         const QJsonObject sale = shop.stored(WebKeys::sales);
         QCOMPARE(sale.value(QStringLiteral("id")).toString(), id);
         QCOMPARE(field(sale, "net_amount"), 1500.46);
@@ -331,14 +357,16 @@ private slots:
     void deletingPutsBackWhatWasNotReturned()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 10)});
-        shop.store.webSave(WebKeys::customers, {QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")}, {QStringLiteral("total_spent"), 0}}});
-        QJsonObject input = saleInput({line(QStringLiteral("p1"), 5, 20)});
+        shop.store.webSave(WebKeys::products, { product(QStringLiteral("p1"), 10) });
+        shop.store.webSave(WebKeys::customers,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("c1") }, { QStringLiteral("total_spent"), 0 } } });
+        QJsonObject input = saleInput({ line(QStringLiteral("p1"), 5, 20) });
         input.insert(QStringLiteral("customer_id"), QStringLiteral("c1"));
         const QString id = shop.sales.createSale(input);
         // Two came back earlier (restocked by the return).
-        shop.store.webSave(WebKeys::returns, {QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")}, {QStringLiteral("sale_id"), id},
-                                                 {QStringLiteral("product_id"), QStringLiteral("p1")}, {QStringLiteral("quantity"), 2}}});
+        shop.store.webSave(WebKeys::returns,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("r1") }, { QStringLiteral("sale_id"), id },
+                { QStringLiteral("product_id"), QStringLiteral("p1") }, { QStringLiteral("quantity"), 2 } } });
         QJsonArray products = shop.store.webLoad(WebKeys::products);
         products.replace(0, product(QStringLiteral("p1"), 7));
         shop.store.webSave(WebKeys::products, products);
@@ -359,8 +387,8 @@ private slots:
     void unknownCostBecomesKnown()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 10, 0)});
-        shop.sales.createSale(saleInput({line(QStringLiteral("p1"), 2, 100, 0)}));
+        shop.store.webSave(WebKeys::products, { product(QStringLiteral("p1"), 10, 0) });
+        shop.sales.createSale(saleInput({ line(QStringLiteral("p1"), 2, 100, 0) }));
         QCOMPARE(field(shop.stored(WebKeys::sales), "gross_profit"), 0.0);
         shop.sales.recalculateProductCostHistory(QStringLiteral("p1"), 30);
         QCOMPARE(field(shop.stored(WebKeys::saleItems), "total_item_profit"), 140.0);
@@ -382,11 +410,11 @@ private slots:
     void periodPurgeKeepsTheCashBalance()
     {
         Shop shop;
-        shop.store.webSave(WebKeys::products, {product(QStringLiteral("p1"), 10)});
+        shop.store.webSave(WebKeys::products, { product(QStringLiteral("p1"), 10) });
         Clock::setFixed(1000);
-        shop.sales.createSale(saleInput({line(QStringLiteral("p1"), 1, 40)}));
+        shop.sales.createSale(saleInput({ line(QStringLiteral("p1"), 1, 40) }));
         Clock::setFixed(5000);
-        shop.sales.createSale(saleInput({line(QStringLiteral("p1"), 1, 60)}));
+        shop.sales.createSale(saleInput({ line(QStringLiteral("p1"), 1, 60) }));
         QCOMPARE(shop.sales.purgeSalesPeriod(0, 2000).value(QStringLiteral("sales")).toInt(), 1);
         QCOMPARE(shop.store.webLoad(WebKeys::sales).size(), 1);
         QCOMPARE(shop.store.webLoad(WebKeys::saleItems).size(), 1);

@@ -9,10 +9,10 @@
 #include "store/WebKeys.h"
 
 #include <QHash>
-
-#include <algorithm>
 #include <QJsonDocument>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 

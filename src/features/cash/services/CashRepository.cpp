@@ -67,7 +67,8 @@ double CashRepository::recordDebtCollection(const QString& customerId, double am
     receipt.insert(QStringLiteral("customer_id"), customerId);
     receipt.insert(QStringLiteral("amount"), amount);
     receipt.insert(QStringLiteral("created_at"), Clock::nowMs());
-    m_store.transaction([&](StoreTransaction& transaction) { transaction.insertFront(WebKeys::debtReceipts, receipt); });
+    m_store.transaction(
+        [&](StoreTransaction& transaction) { transaction.insertFront(WebKeys::debtReceipts, receipt); });
     return fromMinor(minor);
 }
 
@@ -86,5 +87,5 @@ void CashRepository::adjust(const QString& kind, double amount, const QString& r
 
 QJsonObject CashRepository::purgeMovementsPeriod(qint64 start, qint64 end)
 {
-    return {{QStringLiteral("movements"), m_ledger.archiveWebMovements(start, end)}};
+    return { { QStringLiteral("movements"), m_ledger.archiveWebMovements(start, end) } };
 }

@@ -7,21 +7,18 @@
 void registerCashServiceOperations(ServiceOperationRegistry& registry)
 {
     using Args = OperationArguments;
-    registry.add(QStringLiteral("cash.getMovements"), [](ServiceSet& s, const Args&) -> QJsonValue {
-        return s.cash->getMovements();
-    });
+    registry.add(QStringLiteral("cash.getMovements"),
+        [](ServiceSet& s, const Args&) -> QJsonValue { return s.cash->getMovements(); });
     registry.add(QStringLiteral("cash.getRecentMovements"), [](ServiceSet& s, const Args& a) -> QJsonValue {
         return s.cash->getRecentMovements(static_cast<int>(a.number(0)));
     });
-    registry.add(QStringLiteral("cash.getBalance"), [](ServiceSet& s, const Args&) -> QJsonValue {
-        return s.cash->getBalance();
-    });
+    registry.add(QStringLiteral("cash.getBalance"),
+        [](ServiceSet& s, const Args&) -> QJsonValue { return s.cash->getBalance(); });
     registry.add(QStringLiteral("cash.getBalanceAsOf"), [](ServiceSet& s, const Args& a) -> QJsonValue {
         return s.cash->getBalanceAsOf(static_cast<qint64>(a.number(0)));
     });
-    registry.add(QStringLiteral("cash.hasOpening"), [](ServiceSet& s, const Args&) -> QJsonValue {
-        return s.cash->hasOpening();
-    });
+    registry.add(QStringLiteral("cash.hasOpening"),
+        [](ServiceSet& s, const Args&) -> QJsonValue { return s.cash->hasOpening(); });
     registry.add(QStringLiteral("cash.recordDebtCollection"), [](ServiceSet& s, const Args& a) -> QJsonValue {
         return s.cash->recordDebtCollection(a.string(0), a.number(1));
     });

@@ -44,7 +44,8 @@ qint64 lineWeight(const QJsonObject& item)
     if (net.isDouble())
         return std::max<qint64>(0, minorOf(net));
     return std::max<qint64>(0,
-        minorOf(numberOf(item.value(QStringLiteral("selling_price"))) * numberOf(item.value(QStringLiteral("quantity")))));
+        minorOf(
+            numberOf(item.value(QStringLiteral("selling_price"))) * numberOf(item.value(QStringLiteral("quantity")))));
 }
 
 // The stored paid total wins once written; older invoices only have their payments.

@@ -42,7 +42,8 @@ QString checkoutNotes(const CartState& state, double waiver, const QString& waiv
         notes << line.discountReason.value_or(QString());
     if (waiver > 0) {
         notes << t(QStringLiteral("pricing.waiverRecord"),
-            { { QStringLiteral("amount"), formatCurrency(waiver) }, { QStringLiteral("reason"), waiverReason.trimmed() } })
+            { { QStringLiteral("amount"), formatCurrency(waiver) },
+                { QStringLiteral("reason"), waiverReason.trimmed() } })
                      .trimmed();
     }
     notes.removeIf([](const QString& note) { return note.trimmed().isEmpty(); });
@@ -67,7 +68,8 @@ QJsonObject creditSaleInput(
     QJsonObject input = saleInputFromCart(state, taxPercent);
     input.insert(QStringLiteral("payment_method"), kDebt);
     input.insert(QStringLiteral("customer_id"), customerId);
-    input.insert(QStringLiteral("notes"), state.notes.trimmed().isEmpty() ? t(QStringLiteral("message234")) : state.notes);
+    input.insert(
+        QStringLiteral("notes"), state.notes.trimmed().isEmpty() ? t(QStringLiteral("message234")) : state.notes);
     if (amount) {
         input.insert(QStringLiteral("items"), QJsonArray());
         input.insert(QStringLiteral("debt_amount"), *amount);

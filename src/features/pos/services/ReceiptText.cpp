@@ -21,7 +21,8 @@ QVariantMap valueParam(double amount)
 QString taxLine(const ReceiptData& receipt)
 {
     return t(QStringLiteral("tax.line"),
-        { { QStringLiteral("pct"), receipt.taxPercent }, { QStringLiteral("amount"), formatCurrency(receipt.taxAmount) } });
+        { { QStringLiteral("pct"), receipt.taxPercent },
+            { QStringLiteral("amount"), formatCurrency(receipt.taxAmount) } });
 }
 
 bool isCash(const ReceiptData& receipt)

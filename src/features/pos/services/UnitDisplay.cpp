@@ -17,7 +17,8 @@ QString unitDisplayName(const QString& unit)
             "message180" },
         { { QStringLiteral("kg"), QStringLiteral("كغ"), QStringLiteral("كيلوغرام") }, "weight.kg" },
         { { QStringLiteral("g"), QStringLiteral("غ"), QStringLiteral("غرام") }, "weight.g" },
-        { { QStringLiteral("l"), QStringLiteral("litre"), QStringLiteral("liter"), QStringLiteral("لتر") }, "weight.l" },
+        { { QStringLiteral("l"), QStringLiteral("litre"), QStringLiteral("liter"), QStringLiteral("لتر") },
+            "weight.l" },
         { { QStringLiteral("ml"), QStringLiteral("مل"), QStringLiteral("مليلتر") }, "weight.ml" },
     };
     const QString normalized = unit.trimmed().toLower();

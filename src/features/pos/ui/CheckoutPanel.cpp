@@ -12,6 +12,8 @@
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/TillInput.h"
 #include "features/customers/services/CustomersRepository.h"
+#include "features/customers/ui/CustomerFormDialog.h"
+#include "features/customers/ui/MissingPhoneConfirmation.h"
 #include "features/pos/services/CheckoutSale.h"
 #include "features/pos/services/ReceiptText.h"
 #include "features/pos/services/SaleRequestFingerprint.h"
@@ -19,8 +21,6 @@
 #include "features/pos/ui/CreditSaleDialog.h"
 #include "features/pos/ui/DecimalDraftValidator.h"
 #include "features/pos/ui/DiscountDialog.h"
-#include "features/customers/ui/CustomerFormDialog.h"
-#include "features/customers/ui/MissingPhoneConfirmation.h"
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/products/services/ProductsRepository.h"
@@ -481,7 +481,8 @@ void CheckoutPanel::recordCreditSale()
                 .onFailed(this, [this](const std::exception& error) {
                     setRecording(false);
                     logFailure("Debt sale failed:", error);
-                    notify({ t(QStringLiteral("message238")), errorMessage(error, t(QStringLiteral("message239"))) }, [] {});
+                    notify({ t(QStringLiteral("message238")), errorMessage(error, t(QStringLiteral("message239"))) },
+                        [] {});
                 });
         };
         confirmMissingPhoneThen(phone, QString(), create);
@@ -541,11 +542,11 @@ void CheckoutPanel::startCreditSale(const QString& customerId, const QString& ne
                 QString name = nameOf(recorded.customers, customerId);
                 if (name.isEmpty())
                     name = newName.isEmpty() ? t(QStringLiteral("message235")) : newName;
-                const qint64 date =
-                    qint64(recorded.sale.value(QStringLiteral("created_at")).toDouble(double(Clock::nowMs())));
+                const qint64 date
+                    = qint64(recorded.sale.value(QStringLiteral("created_at")).toDouble(double(Clock::nowMs())));
                 const ReceiptData receipt = itemsSold
-                    ? creditItemsReceipt(recorded.saleId, state, roundMoney(grossTotal), totalDiscount, total, taxAmount,
-                        taxPercent, name, date)
+                    ? creditItemsReceipt(recorded.saleId, state, roundMoney(grossTotal), totalDiscount, total,
+                        taxAmount, taxPercent, name, date)
                     : creditAmountReceipt(recorded.saleId, *amount, name, date);
                 setCustomers(recorded.customers);
                 emit customersChanged();
@@ -556,7 +557,8 @@ void CheckoutPanel::startCreditSale(const QString& customerId, const QString& ne
                 m_creditDialog->close();
                 openReceipt(receipt);
                 notify({ t(QStringLiteral("message236")),
-                           t(QStringLiteral("message237"), { { QStringLiteral("value0"), formatCurrency(receipt.netAmount) } }) },
+                           t(QStringLiteral("message237"),
+                               { { QStringLiteral("value0"), formatCurrency(receipt.netAmount) } }) },
                     [] {});
             })
         .onFailed(this, [this](const std::exception& error) {
@@ -598,7 +600,8 @@ void CheckoutPanel::createCustomer(const QString& name, const QString& phone, co
                 })
             .onFailed(this, [this](const std::exception& error) {
                 m_newCustomerDialog->setBusy(false);
-                notify({ t(QStringLiteral("message020")), errorMessage(error, t(QStringLiteral("message242"))) }, [] {});
+                notify(
+                    { t(QStringLiteral("message020")), errorMessage(error, t(QStringLiteral("message242"))) }, [] {});
             });
     };
     confirmMissingPhoneThen(trimmedPhone, QString(), create);
@@ -621,7 +624,8 @@ void CheckoutPanel::showLowStockWarnings(const QJsonArray& soldLines, const QJso
     if (names.isEmpty())
         return;
     notify({ t(QStringLiteral("notif.lowStockTitle")),
-               t(QStringLiteral("notif.lowStockBody"), { { QStringLiteral("items"), names.join(QStringLiteral(" · ")) } }) },
+               t(QStringLiteral("notif.lowStockBody"),
+                   { { QStringLiteral("items"), names.join(QStringLiteral(" · ")) } }) },
         [] {});
 }
 
@@ -673,7 +677,8 @@ void CheckoutPanel::refresh()
     if (m_recording)
         m_confirm->setTitle(t(QStringLiteral("message192")));
     else if (state.paymentMethod == kCard)
-        m_confirm->setTitle(t(QStringLiteral("pos.confirmCard"), { { QStringLiteral("value0"), formatCurrency(total) } }));
+        m_confirm->setTitle(
+            t(QStringLiteral("pos.confirmCard"), { { QStringLiteral("value0"), formatCurrency(total) } }));
     else
         m_confirm->setTitle(t(QStringLiteral("message263"), { { QStringLiteral("value0"), formatCurrency(total) } }));
     m_confirm->setEnabled(!empty && !m_recording);
@@ -699,9 +704,8 @@ void CheckoutPanel::rebuildCustomerChips()
         auto* chip = new ChipButton(text);
         chip->setProperty("customerId", id);
         chip->setProperty("owes", owes);
-        connect(chip, &QAbstractButton::clicked, this, [id] {
-            Cart::instance().setSelectedCustomer(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
-        });
+        connect(chip, &QAbstractButton::clicked, this,
+            [id] { Cart::instance().setSelectedCustomer(id.isEmpty() ? std::nullopt : std::optional<QString>(id)); });
         m_customerRow->addWidget(chip);
         m_customerChips.append(chip);
     };
@@ -728,9 +732,8 @@ void CheckoutPanel::rebuildPresets()
         m_presetChips.clear();
         for (qsizetype i = 0; i < presets.size(); ++i) {
             auto* chip = new ChipButton;
-            connect(chip, &QAbstractButton::clicked, this, [this, chip] {
-                m_received->setText(draftOf(chip->property("amount").toDouble()));
-            });
+            connect(chip, &QAbstractButton::clicked, this,
+                [this, chip] { m_received->setText(draftOf(chip->property("amount").toDouble())); });
             m_presetRow->insertWidget(int(i), chip);
             m_presetChips.append(chip);
         }

@@ -52,5 +52,6 @@ void ChipButton::paintEvent(QPaintEvent*)
     painter.setPen(isChecked() ? c.primaryForeground : (m_alert ? c.danger : c.textPrimary));
     painter.setFont(font());
     const QRectF textBox = box.adjusted(Theme::Spacing::sm, 0, -Theme::Spacing::sm, 0);
-    painter.drawText(textBox, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(textBox.width())));
+    painter.drawText(
+        textBox, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(textBox.width())));
 }

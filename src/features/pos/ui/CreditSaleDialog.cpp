@@ -196,7 +196,8 @@ void CreditSaleDialog::rebuildLines()
         auto* row = new QWidget;
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto* name = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start);
+        auto* name
+            = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start);
         name->setText(line.productName);
         auto* less = new Button(QStringLiteral("−"), Button::Variant::Secondary);
         auto* more = new Button(QStringLiteral("+"), Button::Variant::Secondary);
@@ -204,7 +205,8 @@ void CreditSaleDialog::rebuildLines()
         more->setSize(Button::Size::Small);
         less->setAccessibleName(QStringLiteral("−") + line.productName);
         more->setAccessibleName(QStringLiteral("+") + line.productName);
-        auto* quantity = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Centre);
+        auto* quantity
+            = new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Centre);
         quantity->setText(formatQuantity(line.quantity));
         quantity->setWordWrap(false);
         rowLayout->addWidget(name, 1);
@@ -215,12 +217,14 @@ void CreditSaleDialog::rebuildLines()
         const double current = line.quantity;
         // The cart announces the change, which rebuilds these rows: leave this handler first.
         connect(less, &QAbstractButton::clicked, this, [id, current] {
-            QMetaObject::invokeMethod(&Cart::instance(),
-                [id, current] { Cart::instance().updateQuantity(id, decreaseQuantity(current)); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &Cart::instance(), [id, current] { Cart::instance().updateQuantity(id, decreaseQuantity(current)); },
+                Qt::QueuedConnection);
         });
         connect(more, &QAbstractButton::clicked, this, [id, current] {
-            QMetaObject::invokeMethod(&Cart::instance(),
-                [id, current] { Cart::instance().updateQuantity(id, increaseQuantity(current)); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &Cart::instance(), [id, current] { Cart::instance().updateQuantity(id, increaseQuantity(current)); },
+                Qt::QueuedConnection);
         });
         m_lines->addWidget(row);
     }
@@ -243,7 +247,8 @@ void CreditSaleDialog::rebuildCustomers()
         chip->setChecked(m_choice == QLatin1String("existing") && id == m_customerId);
         chip->setAlert(debt > 0);
         connect(chip, &QAbstractButton::clicked, this, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { chooseCustomer(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { chooseCustomer(id); }, Qt::QueuedConnection);
         });
         m_customerList->addWidget(chip);
     }

@@ -5,8 +5,8 @@
 #include "app/Translator.h"
 #include "features/pos/services/QuantityText.h"
 #include "features/pos/ui/ProductPhoto.h"
-#include "features/products/ui/ProductPhotoCache.h"
 #include "features/products/services/Units.h"
+#include "features/products/ui/ProductPhotoCache.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/IconButton.h"
 #include "shell/kit/ThemedLabel.h"
@@ -29,8 +29,10 @@ PosCartLineRow::PosCartLineRow(QWidget* parent)
     : QWidget(parent)
     , m_picture(new QLabel(this))
     , m_name(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start, this))
-    , m_unitPrice(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start, this))
-    , m_normalPrice(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start, this))
+    , m_unitPrice(new ThemedLabel(
+          Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start, this))
+    , m_normalPrice(
+          new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start, this))
     , m_total(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::primary, ThemedLabel::Placement::Start, this))
     , m_remove(new IconButton(Icons::Glyph::Close, 16, this))
     , m_decrease(new Button(QStringLiteral("−"), Button::Variant::Secondary, this))
@@ -141,7 +143,8 @@ void PosCartLineRow::refresh()
     if (!photo.isNull())
         painter.drawPixmap(QRectF(0, 0, pictureSize, pictureSize), photo, QRectF(photo.rect()));
     else
-        ProductPhoto::paintLetter(painter, QRectF(0, 0, pictureSize, pictureSize), m_line.productName, Theme::Radius::sm);
+        ProductPhoto::paintLetter(
+            painter, QRectF(0, 0, pictureSize, pictureSize), m_line.productName, Theme::Radius::sm);
     painter.end();
     m_picture->setPixmap(picture);
 }

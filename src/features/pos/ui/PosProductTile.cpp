@@ -24,7 +24,8 @@ struct BadgeColours
     QColor text;
 };
 
-void paintPill(QPainter& painter, const QRectF& box, const QString& text, const BadgeColours& colours, const QFont& font)
+void paintPill(
+    QPainter& painter, const QRectF& box, const QString& text, const BadgeColours& colours, const QFont& font)
 {
     painter.setPen(Qt::NoPen);
     painter.setBrush(colours.background);
@@ -73,7 +74,8 @@ void PosProductTile::refresh()
 {
     m_sellable = !isOutOfStock(m_product);
     setCursor(m_sellable ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
-    setAccessibleName(m_product.value(QStringLiteral("name")).toString() + QStringLiteral(", ") + priceText() + QStringLiteral(", ") + stockText());
+    setAccessibleName(m_product.value(QStringLiteral("name")).toString() + QStringLiteral(", ") + priceText()
+        + QStringLiteral(", ") + stockText());
     update();
 }
 
@@ -198,14 +200,15 @@ void PosProductTile::paintEvent(QPaintEvent*)
         struck.setStrikeOut(true);
         painter.setFont(struck);
         painter.setPen(c.textMuted);
-        painter.drawText(QRectF(pad, bottomRow - captionMetrics.height() - 2, textWidth, captionMetrics.height()), int(end),
-            formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble()));
+        painter.drawText(QRectF(pad, bottomRow - captionMetrics.height() - 2, textWidth, captionMetrics.height()),
+            int(end), formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble()));
     }
 
     // Stock badge along the bottom.
     const QString stock = stockText();
     const qreal priceWidth = std::min<qreal>(textWidth / 2, priceMetrics.horizontalAdvance(price));
-    const qreal badgeWidth = std::min<qreal>(textWidth - priceWidth - Theme::Spacing::sm, badgeMetrics.horizontalAdvance(stock) + 16);
+    const qreal badgeWidth
+        = std::min<qreal>(textWidth - priceWidth - Theme::Spacing::sm, badgeMetrics.horizontalAdvance(stock) + 16);
     const qreal badgeX = rtl ? width() - pad - badgeWidth : pad;
     BadgeColours colours { c.successBackground, c.success };
     if (!tracksStock(m_product))
@@ -219,13 +222,15 @@ void PosProductTile::paintEvent(QPaintEvent*)
 
     // What the cart already holds, on the photo's top end corner.
     if (m_cartQuantity > 0) {
-        const QString quantity = t(QStringLiteral("pos.quantity"), { { QStringLiteral("quantity"), formatQuantity(m_cartQuantity) } });
+        const QString quantity
+            = t(QStringLiteral("pos.quantity"), { { QStringLiteral("quantity"), formatQuantity(m_cartQuantity) } });
         QFont quantityFont = Theme::font(Theme::TextStyle::Caption, QFont::Bold);
         const QFontMetricsF quantityMetrics(quantityFont);
         const qreal w = quantityMetrics.horizontalAdvance(quantity) + 14;
         const qreal h = quantityMetrics.height() + 6;
         const qreal x = rtl ? photoBox.left() + 4 : photoBox.right() - 4 - w;
-        paintPill(painter, QRectF(x, photoBox.top() + 4, w, h), quantity, { c.primarySolid, c.primaryForeground }, quantityFont);
+        paintPill(painter, QRectF(x, photoBox.top() + 4, w, h), quantity, { c.primarySolid, c.primaryForeground },
+            quantityFont);
     }
 }
 
@@ -238,7 +243,8 @@ void PosProductTile::mouseReleaseEvent(QMouseEvent* event)
 
 void PosProductTile::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_sellable) {
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && m_sellable) {
         emit activated(m_product);
         event->accept();
         return;

@@ -12,6 +12,7 @@
 #include "features/cash/services/CashRepository.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/customers/services/CustomersRepository.h"
+#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/pos/services/PosProductFilter.h"
 #include "features/pos/services/PosShortcutAction.h"
 #include "features/pos/services/QuantityText.h"
@@ -21,9 +22,6 @@
 #include "features/pos/ui/CheckoutPanel.h"
 #include "features/pos/ui/CreditSaleDialog.h"
 #include "features/pos/ui/DiscountDialog.h"
-#include "features/customers/ui/CustomerFormDialog.h"
-#include "features/pos/ui/ReceiptDialog.h"
-#include "features/pos/ui/WaiverDialog.h"
 #include "features/pos/ui/HeldBillsController.h"
 #include "features/pos/ui/PosCartDrawer.h"
 #include "features/pos/ui/PosInvoicePanel.h"
@@ -32,7 +30,9 @@
 #include "features/pos/ui/PosSounds.h"
 #include "features/pos/ui/QuantityDialog.h"
 #include "features/pos/ui/QuickProductDialog.h"
+#include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/ScanPanel.h"
+#include "features/pos/ui/WaiverDialog.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/products/services/StockRules.h"
 #include "features/sales/services/ActiveSaleSession.h"
@@ -164,7 +164,9 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
 
     m_quantityDialog = new QuantityDialog(this);
     connect(m_quantityDialog, &QuantityDialog::confirmed, this,
-        [this](const QJsonObject& product, double quantity, bool replace) { addProduct(product, { quantity, replace }); });
+        [this](const QJsonObject& product, double quantity, bool replace) {
+            addProduct(product, { quantity, replace });
+        });
     m_quickDialog = new QuickProductDialog(context.services, this);
     connect(m_quickDialog, &QuickProductDialog::productCreated, this, [this](const QJsonObject& product) {
         const QString id = product.value(QStringLiteral("id")).toString();
@@ -260,7 +262,8 @@ QWidget* PosScreen::buildProductArea()
     searchRow->addWidget(m_scanToggle);
     searchRow->addWidget(m_quickButton);
 
-    m_count = new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start, area);
+    m_count
+        = new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start, area);
     m_chips = new CategoryChips(area);
     m_scanPanel = new ScanPanel(m_context.services, area);
     m_scanPanel->hide();
@@ -298,7 +301,8 @@ QWidget* PosScreen::buildProductArea()
     });
     connect(m_chips, &CategoryChips::manageRequested, this,
         [this] { m_context.frame.navigation()->router().push(QStringLiteral("/categories")); });
-    connect(m_grid, &PosProductGrid::productActivated, this, [this](const QJsonObject& product) { addProduct(product); });
+    connect(
+        m_grid, &PosProductGrid::productActivated, this, [this](const QJsonObject& product) { addProduct(product); });
     connect(m_scanToggle, &QAbstractButton::clicked, this, &PosScreen::toggleScan);
     connect(m_quickButton, &QAbstractButton::clicked, this, [this] { m_quickDialog->openEmpty(); });
     connect(m_demoButton, &QAbstractButton::clicked, this, &PosScreen::addDemoProducts);
@@ -323,8 +327,7 @@ void PosScreen::reload()
     if (!m_loadedOnce)
         m_gridStack->setCurrentWidget(m_loadingState);
     whenFinished(
-        this,
-        m_context.services.call([](ServiceSet& services) {
+        this, m_context.services.call([](ServiceSet& services) {
             TillData data;
             data.products = services.products->getAllProducts();
             // A failure of the side lists leaves them empty; the products still show.
@@ -364,8 +367,7 @@ void PosScreen::reload()
         });
 
     whenFinished(
-        this,
-        m_context.services.call([](ServiceSet& services) {
+        this, m_context.services.call([](ServiceSet& services) {
             DrawerData data;
             data.balance = services.cash->getBalance();
             const QJsonArray newest = services.cash->getRecentMovements(CashDrawerDialog::shownMovements);
@@ -378,7 +380,9 @@ void PosScreen::reload()
             m_movements = data.movements;
             updateTopBar();
         },
-        [](const std::exception_ptr& failure) { qCWarning(lcPos) << "Failed to load cash balance:" << describeFailure(failure); });
+        [](const std::exception_ptr& failure) {
+            qCWarning(lcPos) << "Failed to load cash balance:" << describeFailure(failure);
+        });
 }
 
 bool PosScreen::addProduct(const QJsonObject& product, const TillAddOptions& options, bool silent)
@@ -434,12 +438,13 @@ void PosScreen::submitSearch()
 {
     const QString text = m_search->text();
     const QJsonArray shown = filterPosProducts(m_products, m_category.value_or(QString()), text);
-    const SearchEnterDecision decision = SearchEnterDecision::decide(
-        text, m_products, shown, m_lastSingleText, !Cart::instance().state().items.isEmpty(), m_checkout->isRecording());
+    const SearchEnterDecision decision = SearchEnterDecision::decide(text, m_products, shown, m_lastSingleText,
+        !Cart::instance().state().items.isEmpty(), m_checkout->isRecording());
     using Action = SearchEnterDecision::Action;
     const auto announceAdded = [this](const QJsonObject& product) {
         playScanSuccess();
-        toast(t(QStringLiteral("pos.scanAdded"), { { QStringLiteral("name"), product.value(QStringLiteral("name")).toString() } }));
+        toast(t(QStringLiteral("pos.scanAdded"),
+            { { QStringLiteral("name"), product.value(QStringLiteral("name")).toString() } }));
         m_search->setText(QString());
         applyFilter();
     };
@@ -521,8 +526,7 @@ bool PosScreen::isDialogOpen() const
     const DialogHost* dialogs = DialogHost::current();
     return m_quantityDialog->isVisible() || m_quickDialog->isVisible() || m_cashDialog->isVisible()
         || m_scanPanel->isVisible() || m_heldBills->isListOpen() || m_checkout->hasOpenDialog()
-        || m_paymentModal->isVisible()
-        || (dialogs && dialogs->isShowing());
+        || m_paymentModal->isVisible() || (dialogs && dialogs->isShowing());
 }
 
 void PosScreen::stageForScreenshot(const QString& what)
@@ -537,7 +541,8 @@ void PosScreen::stageForScreenshot(const QString& what)
                 break;
             if (needsQuantityDialog(product) || isOutOfStock(product) || isLowStock(product))
                 continue;
-            if (addProductToCart(Cart::instance(), product, { quantities[added] }).outcome == TillAddResult::Outcome::Added)
+            if (addProductToCart(Cart::instance(), product, { quantities[added] }).outcome
+                == TillAddResult::Outcome::Added)
                 ++added;
         }
     } else if (what == QLatin1String("receipt")) {
@@ -545,8 +550,7 @@ void PosScreen::stageForScreenshot(const QString& what)
             stageForScreenshot(QStringLiteral("cart"));
         m_checkout->confirmCashSale();
     } else if (what == QLatin1String("done")) {
-        while (m_checkout->closeTopDialog()) {
-        }
+        while (m_checkout->closeTopDialog()) { }
         Cart::instance().clearCart();
     }
 }
@@ -674,8 +678,8 @@ void PosScreen::updateLayout()
 
 void PosScreen::updateCartMarks()
 {
-    m_drawer->checkoutButton()->setTitle(
-        t(QStringLiteral("pos.checkout"), { { QStringLiteral("total"), formatCurrency(Cart::instance().getTotal()) } }));
+    m_drawer->checkoutButton()->setTitle(t(
+        QStringLiteral("pos.checkout"), { { QStringLiteral("total"), formatCurrency(Cart::instance().getTotal()) } }));
     m_drawer->checkoutButton()->setEnabled(!Cart::instance().state().items.isEmpty());
     QHash<QString, double> quantities;
     for (const CartLine& line : Cart::instance().state().items)
@@ -786,7 +790,8 @@ void PosScreen::deleteQuickProduct(const QString& id)
 {
     m_quickProducts.remove(id);
     m_context.services.call([id](ServiceSet& services) { services.products->deleteProduct(id); })
-        .onFailed(this, [](const std::exception& error) { qCWarning(lcPos) << "quick product cleanup failed:" << error.what(); });
+        .onFailed(this,
+            [](const std::exception& error) { qCWarning(lcPos) << "quick product cleanup failed:" << error.what(); });
 }
 
 void PosScreen::saleRecorded(const QString& saleId, const QJsonObject& sale, bool itemsSold)

@@ -136,7 +136,8 @@ void QuantityDialog::rebuildUnits()
         connect(chip, &QAbstractButton::clicked, this, [this, key, chip] {
             chip->setChecked(true);
             if (key != m_unitKey)
-                QMetaObject::invokeMethod(this, [this, key] { chooseUnit(key); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, key] { chooseUnit(key); }, Qt::QueuedConnection);
         });
         m_unitLayout->addWidget(chip);
     }
@@ -155,7 +156,8 @@ void QuantityDialog::refreshTexts()
     m_stock->setVisible(tracked);
     if (tracked)
         m_stock->setText(t(QStringLiteral("message226"),
-            { { QStringLiteral("value0"), formatQuantity(m_product.value(QStringLiteral("stock_quantity")).toDouble()) } }));
+            { { QStringLiteral("value0"),
+                formatQuantity(m_product.value(QStringLiteral("stock_quantity")).toDouble()) } }));
     m_quantity->setLabel(t(QStringLiteral("pos.quantityUnit"), { { QStringLiteral("unit"), unitLabel } }));
     const std::optional<double> typed = parseQuantity(m_quantity->text());
     const std::optional<double> price = typed ? m_units->price(m_unitKey, *typed) : std::nullopt;

@@ -122,7 +122,8 @@ void QuickProductDialog::pickPhoto()
             return;
         // Read and shrunk as the catalogue stores photos; a file that is not a usable image is dropped.
         try {
-            const PreparedImage prepared = prepareProductImage(persistentWebImage(QUrl::fromLocalFile(path).toString()));
+            const PreparedImage prepared
+                = prepareProductImage(persistentWebImage(QUrl::fromLocalFile(path).toString()));
             if (prepared.ok()) {
                 self->m_photoUri = prepared.uri;
                 self->showPhoto();
@@ -167,7 +168,8 @@ void QuickProductDialog::add()
             Created created;
             created.id = reuse;
             if (created.id.isEmpty())
-                created.id = services.products->createProduct(input, photo.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(photo));
+                created.id = services.products->createProduct(
+                    input, photo.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(photo));
             return created;
         })
         .then(this,
@@ -237,7 +239,8 @@ void QuickProductDialog::showPhoto()
     QImage image;
     const qsizetype comma = m_photoUri.indexOf(QLatin1Char(','));
     image.loadFromData(QByteArray::fromBase64(m_photoUri.mid(comma + 1).toLatin1()));
-    m_photo->setPixmap(QPixmap::fromImage(image.scaled(photoSize, photoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_photo->setPixmap(
+        QPixmap::fromImage(image.scaled(photoSize, photoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     m_photo->setVisible(true);
 }
 

@@ -70,7 +70,8 @@ ReceiptDialog::ReceiptDialog(QWidget* host)
     : Modal(host)
     , m_card(nullptr)
     , m_title(label(Theme::TextStyle::H2, &Theme::Colors::textPrimary, QString(), ThemedLabel::Placement::Centre))
-    , m_subtitle(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary, QString(), ThemedLabel::Placement::Centre))
+    , m_subtitle(
+          label(Theme::TextStyle::Body, &Theme::Colors::textSecondary, QString(), ThemedLabel::Placement::Centre))
     , m_newSale(new Button(QString(), Button::Variant::Primary))
     , m_print(new Button(QString(), Button::Variant::Secondary))
     , m_copy(new Button(QString(), Button::Variant::Secondary))
@@ -81,7 +82,8 @@ ReceiptDialog::ReceiptDialog(QWidget* host)
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Theme::Spacing::sm);
-    auto* mark = label(Theme::TextStyle::H1, &Theme::Colors::success, QStringLiteral("✓"), ThemedLabel::Placement::Centre);
+    auto* mark
+        = label(Theme::TextStyle::H1, &Theme::Colors::success, QStringLiteral("✓"), ThemedLabel::Placement::Centre);
     layout->addWidget(mark);
     layout->addWidget(m_title);
     layout->addWidget(m_subtitle);
@@ -198,15 +200,19 @@ void ReceiptDialog::rebuild()
     m_card->addWidget(new DashedRule);
     addRow(m_card, t(QStringLiteral("message205")), formatCurrency(r.totalAmount));
     if (r.discountAmount > 0)
-        addRow(m_card, t(QStringLiteral("message206")), u'-' + formatCurrency(r.discountAmount), &Theme::Colors::danger);
+        addRow(
+            m_card, t(QStringLiteral("message206")), u'-' + formatCurrency(r.discountAmount), &Theme::Colors::danger);
     if (r.taxAmount > 0)
-        addRow(m_card, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), r.taxPercent } }), formatCurrency(r.taxAmount));
-    addRow(m_card, t(QStringLiteral("message207")), formatCurrency(r.netAmount), &Theme::Colors::primary, Theme::TextStyle::H3);
+        addRow(m_card, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), r.taxPercent } }),
+            formatCurrency(r.taxAmount));
+    addRow(m_card, t(QStringLiteral("message207")), formatCurrency(r.netAmount), &Theme::Colors::primary,
+        Theme::TextStyle::H3);
     addRow(m_card, t(QStringLiteral("message208")), methodIcon(r.paymentMethod) + paymentMethodName(r.paymentMethod));
     if (r.cashReceived)
         addRow(m_card, t(QStringLiteral("message209")), formatCurrency(*r.cashReceived));
     if (r.changeAmount && *r.changeAmount > 0)
         addRow(m_card, t(QStringLiteral("message167")), formatCurrency(*r.changeAmount), &Theme::Colors::success);
     m_card->addWidget(new DashedRule);
-    m_card->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted, m_footer, ThemedLabel::Placement::Centre));
+    m_card->addWidget(
+        label(Theme::TextStyle::Caption, &Theme::Colors::textMuted, m_footer, ThemedLabel::Placement::Centre));
 }

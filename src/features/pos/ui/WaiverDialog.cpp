@@ -67,7 +67,8 @@ void WaiverDialog::changeEvent(QEvent* event)
 
 void WaiverDialog::retranslate()
 {
-    m_body->setText(t(QStringLiteral("pricing.waiverBody"), { { QStringLiteral("amount"), formatCurrency(m_missing) } }));
+    m_body->setText(
+        t(QStringLiteral("pricing.waiverBody"), { { QStringLiteral("amount"), formatCurrency(m_missing) } }));
     m_reason->setLabel(t(QStringLiteral("pricing.reason")));
     m_accept->setTitle(t(QStringLiteral("pricing.acceptWaiver")));
     m_cancel->setTitle(t(QStringLiteral("pricing.cancel")));

@@ -343,8 +343,8 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
     try {
         if (!currentIndex().byId.contains(id))
             return;
-        const std::optional<StoredRecord> stored
-            = m_store.transaction([&](StoreTransaction& transaction) { return transaction.find(WebKeys::products, id); });
+        const std::optional<StoredRecord> stored = m_store.transaction(
+            [&](StoreTransaction& transaction) { return transaction.find(WebKeys::products, id); });
         if (!stored)
             return;
         const QJsonObject old = stored->body;

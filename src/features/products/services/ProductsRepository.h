@@ -93,7 +93,8 @@ private:
     QList<qsizetype> buildIndex(const QJsonArray& records);
     QJsonArray convertTemporaryImages(const QJsonArray& records, const QList<qsizetype>& positions);
     void requireUniqueSku(const QString& sku, const QString& excludedId);
-    void enqueueProductOperation(StoreTransaction& transaction, const QString& id, const QString& operationType, const QJsonObject& payload);
+    void enqueueProductOperation(
+        StoreTransaction& transaction, const QString& id, const QString& operationType, const QJsonObject& payload);
 
     LocalStore& m_store;
     OperationsRepository& m_operations;

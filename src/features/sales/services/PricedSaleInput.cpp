@@ -45,7 +45,8 @@ PricedSaleInput PricedSaleInput::of(const QJsonObject& input)
     // A method outside the known ones (a lower-case "cash") would be recorded and never reach
     // the drawer.
     if (!PaymentMethods::all.contains(priced.paymentMethod))
-        throw AppError(QStringLiteral("sale.invalidPaymentMethod"), { { QStringLiteral("value0"), priced.paymentMethod } });
+        throw AppError(
+            QStringLiteral("sale.invalidPaymentMethod"), { { QStringLiteral("value0"), priced.paymentMethod } });
     const double waiver = numberOr(input.value(QStringLiteral("cash_waiver")), 0);
     if (waiver != 0 && priced.paymentMethod != PaymentMethods::Cash)
         throw CodeError(QStringLiteral("pricing.invalid"));

@@ -11,7 +11,7 @@
 struct PricedSaleInput
 {
     QList<QJsonObject> lines; // each with a cost price of at least 0
-    QString paymentMethod;    // "CASH" when none was given
+    QString paymentMethod; // "CASH" when none was given
     SaleAmountsResult amounts;
     QList<double> lineDiscounts; // per line: gross − its share of the pre-tax amount
 

@@ -29,8 +29,8 @@ qint64 roundToInteger(double value)
 
 } // namespace
 
-SaleAmountsResult saleAmounts(const QList<SaleAmountLine>& lines, double cartDiscount, double taxPercent,
-    double cashWaiver)
+SaleAmountsResult saleAmounts(
+    const QList<SaleAmountLine>& lines, double cartDiscount, double taxPercent, double cashWaiver)
 {
     if (!std::isfinite(taxPercent) || taxPercent < 0)
         invalid();

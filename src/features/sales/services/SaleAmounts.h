@@ -28,5 +28,5 @@ struct SaleAmountsResult
 // lines with running rounding so the shares add up exactly. Fails with CodeError
 // "pricing.invalid" for amounts that do not fit, negative values, or a discount or waiver
 // above what it reduces.
-SaleAmountsResult saleAmounts(const QList<SaleAmountLine>& lines, double cartDiscount, double taxPercent,
-    double cashWaiver = 0);
+SaleAmountsResult saleAmounts(
+    const QList<SaleAmountLine>& lines, double cartDiscount, double taxPercent, double cashWaiver = 0);

@@ -9,8 +9,8 @@
 #include "app/Uuid.h"
 #include "features/cash/services/CashLedger.h"
 #include "features/customers/services/DebtInvoice.h"
-#include "features/sales/services/PricedSaleInput.h"
 #include "features/products/services/StockRules.h"
+#include "features/sales/services/PricedSaleInput.h"
 #include "store/LocalStore.h"
 #include "store/RecordFields.h"
 #include "store/WebKeys.h"
@@ -124,8 +124,7 @@ QString SalesRepository::createSale(const QJsonObject& input)
     return writeSale(sale, priced.lines, priced.lineDiscounts, retryable);
 }
 
-QString SalesRepository::recordCreditWithoutProducts(
-    const QJsonObject& input, const QString& saleId, bool retryable)
+QString SalesRepository::recordCreditWithoutProducts(const QJsonObject& input, const QString& saleId, bool retryable)
 {
     const QJsonValue amountValue = input.value(QStringLiteral("debt_amount"));
     const double amount = amountValue.isDouble() ? amountValue.toDouble() : qQNaN();

@@ -15,7 +15,8 @@ class StoreTransaction;
 
 // Records a sale and all that follows from it in one transaction (sale, lines, stock and its
 // movements, the customer's totals, the sync operation, the drawer's movement), record by
-// record, so a sale costs the same whatever the history. Also deletes and purges sales and keeps unknown-cost profits consistent.
+// record, so a sale costs the same whatever the history. Also deletes and purges sales and keeps unknown-cost profits
+// consistent.
 class SalesRepository
 {
 public:
@@ -23,9 +24,9 @@ public:
 
     QString createSale(const QJsonObject& input);
     void deleteSale(const QString& id);
-    QJsonObject purgeSalesHistory();                      // {"sales": n}
+    QJsonObject purgeSalesHistory(); // {"sales": n}
     QJsonObject purgeSalesPeriod(qint64 from, qint64 to); // {"sales": n}
-    QJsonValue getFirstSaleAt();                          // earliest created_at or null
+    QJsonValue getFirstSaleAt(); // earliest created_at or null
 
     QJsonArray getAllSales(int limit = 100);
     QJsonValue getSaleById(const QString& id);
