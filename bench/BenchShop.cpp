@@ -3,6 +3,7 @@
 #include "features/products/services/ProductsRepository.h"
 #include "store/LocalStore.h"
 #include "store/SqliteDatabase.h"
+#include "wiring/LocalServices.h"
 
 BenchShop::BenchShop(const QString& dataDirectory, SerialExecutor& lock)
     : m_context(dataDirectory)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/BusinessContext.h"
-#include "app/OwnerStoreGate.h"
-#include "app/ProtectedServices.h"
+#include "services/ProtectedServices.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/OwnerStoreGate.h"
 
 #include <QJsonArray>
 #include <QString>

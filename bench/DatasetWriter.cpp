@@ -1,8 +1,8 @@
 #include "DatasetWriter.h"
 
 #include "app/DataDirectory.h"
-#include "app/DeviceIdentity.h"
 #include "app/JsonText.h"
+#include "settings/DeviceIdentity.h"
 
 DatasetWriter::DatasetWriter(const QString& dataDirectory, DatasetLayout layout)
     : m_layout(layout)

@@ -1,12 +1,13 @@
 #include "cli/CliCall.h"
 
 #include "app/AppError.h"
-#include "app/BusinessContext.h"
 #include "app/CodeError.h"
 #include "app/JsonText.h"
-#include "app/OwnerStoreGate.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceOperations.h"
+#include "services/ProtectedServices.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
+#include "wiring/OwnerStoreGate.h"
+#include "wiring/ServiceOperations.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

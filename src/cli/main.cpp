@@ -1,6 +1,6 @@
 #include "app/DataDirectory.h"
-#include "app/ServiceOperations.h"
 #include "cli/CliCall.h"
+#include "wiring/ServiceOperations.h"
 
 #include <QCoreApplication>
 #include <QStringList>

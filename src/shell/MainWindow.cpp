@@ -2,16 +2,16 @@
 
 #include "app/AppConstants.h"
 #include "app/ErrorMessage.h"
-#include "app/OwnerStoreGate.h"
-#include "app/Preferences.h"
-#include "app/ProtectedServices.h"
-#include "app/StoreProfile.h"
 #include "app/Translator.h"
+#include "services/ProtectedServices.h"
+#include "settings/Preferences.h"
+#include "settings/StoreProfile.h"
 #include "shell/AppLogo.h"
 #include "shell/ColorScheme.h"
 #include "shell/MainFrame.h"
 #include "shell/SplashScreen.h"
 #include "shell/theme/Theme.h"
+#include "wiring/OwnerStoreGate.h"
 
 #include <QApplication>
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "shell/ScreenshotTour.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/navigation/NavigationShell.h"

@@ -1,9 +1,9 @@
 #include "sync/OperationsRepository.h"
 
 #include "app/Clock.h"
-#include "app/DeviceIdentity.h"
 #include "app/JsonText.h"
 #include "app/Uuid.h"
+#include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 

@@ -1,7 +1,7 @@
 #include "app/CurrencyFormat.h"
 #include "app/JsonText.h"
-#include "app/Preferences.h"
 #include "app/Translator.h"
+#include "settings/Preferences.h"
 #include "store/LocalStore.h"
 #include "support/KvWriteBlocker.h"
 #include "support/TestSupport.h"

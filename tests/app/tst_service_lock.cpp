@@ -1,12 +1,16 @@
 #include "app/AppError.h"
-#include "app/BusinessContext.h"
 #include "app/DataLock.h"
-#include "app/OwnerStoreGate.h"
-#include "app/ProtectedServices.h"
+#include "app/FutureCallbacks.h"
+#include "services/ProtectedServices.h"
 #include "support/TestSupport.h"
 #include "sync/OperationsRepository.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
+#include "wiring/OwnerStoreGate.h"
 
+#include <QFuture>
 #include <QMutex>
+#include <QPromise>
 #include <QtTest>
 
 #include <atomic>
@@ -52,6 +56,56 @@ private slots:
         QCOMPARE(failureKey(failureOf([&] { awaitResult(b); })), QStringLiteral("message022"));
         QCOMPARE(awaitResult(c), QStringLiteral("c"));
         QVERIFY(failureOf([&] { awaitResult(d); }) != nullptr);
+    }
+
+    // How a result reaches an object of the UI thread. QFuture::then(context) runs the callback
+    // inside then() itself when the future is already finished, before the caller's next line
+    // (and asserts on a context deleted in flight), so screens use whenFinished: always later,
+    // once, and never for a context that went first.
+    void resultsReachTheirContextLaterAndOnlyWhileItLives()
+    {
+        QObject context;
+        QFuture<int> ready = QtFuture::makeReadyFuture(7);
+        bool attaching = true;
+        int thenRuns = 0;
+        bool thenRanWhileAttaching = false;
+        ready.then(&context, [&](int) {
+            ++thenRuns;
+            thenRanWhileAttaching = attaching;
+        });
+        attaching = false;
+        QCOMPARE(thenRuns, 1);
+        QVERIFY(thenRanWhileAttaching);
+
+        attaching = true;
+        QList<int> delivered;
+        bool ranWhileAttaching = false;
+        whenFinished(&context, ready, [&](int value) {
+            delivered.append(value);
+            ranWhileAttaching = attaching;
+        });
+        attaching = false;
+        QVERIFY(delivered.isEmpty());
+        QTRY_COMPARE(delivered, QList<int> { 7 });
+        QVERIFY(!ranWhileAttaching);
+
+        // The context deleted while the work runs: nothing is delivered, success or failure.
+        QPromise<int> promise;
+        const QFuture<int> running = promise.future();
+        promise.start();
+        auto* gone = new QObject;
+        int lateRuns = 0;
+        whenFinished(
+            gone, running, [&](int) { ++lateRuns; }, [&](const std::exception_ptr&) { ++lateRuns; });
+        delete gone;
+        promise.addResult(1);
+        promise.finish();
+        // A delivery that could still come would be queued by now: one more ready future, delivered
+        // after it, shows the queue has been drained.
+        bool drained = false;
+        whenFinished(&context, QtFuture::makeReadyFuture(0), [&](int) { drained = true; });
+        QTRY_VERIFY(drained);
+        QCOMPARE(lateRuns, 0);
     }
 
     void gateIsClosedAtCreation()

@@ -1,5 +1,5 @@
 #include "app/JsonText.h"
-#include "app/StoreProfile.h"
+#include "settings/StoreProfile.h"
 #include "store/LocalStore.h"
 #include "support/KvWriteBlocker.h"
 #include "support/TestSupport.h"

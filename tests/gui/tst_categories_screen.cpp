@@ -1,4 +1,3 @@
-#include "app/ProtectedServices.h"
 #include "app/Translator.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/categories/ui/CategoriesScreen.h"
@@ -6,6 +5,7 @@
 #include "features/categories/ui/CategoryNameDialog.h"
 #include "features/categories/ui/CategoryRow.h"
 #include "features/products/services/ProductsRepository.h"
+#include "services/ProtectedServices.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "shell/kit/Button.h"

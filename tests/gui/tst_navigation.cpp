@@ -1,6 +1,6 @@
-#include "app/Preferences.h"
-#include "app/StoreProfile.h"
 #include "app/Translator.h"
+#include "settings/Preferences.h"
+#include "settings/StoreProfile.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/kit/Button.h"

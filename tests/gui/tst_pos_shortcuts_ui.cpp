@@ -1,4 +1,3 @@
-#include "app/KeyValueSettings.h"
 #include "app/Translator.h"
 #include "features/pos/services/LivePosShortcuts.h"
 #include "features/pos/services/PosShortcutStorage.h"
@@ -7,6 +6,7 @@
 #include "features/pos/ui/ShortcutCaptureOverlay.h"
 #include "features/pos/ui/ShortcutRow.h"
 #include "features/pos/ui/ShortcutsScreen.h"
+#include "settings/KeyValueSettings.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "shell/kit/Button.h"

@@ -1,17 +1,18 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
 #include "app/Translator.h"
 #include "features/demo/services/Ean13.h"
-#include "features/pos/ui/BarcodeFrameDecoder.h"
-#include "features/pos/ui/ScanDialog.h"
 #include "features/pos/ui/ScanPanel.h"
 #include "features/products/services/ProductsRepository.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
 #include "shell/MainFrame.h"
+#include "shell/kit/BarcodeFrameDecoder.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Modal.h"
+#include "shell/kit/ScanDialog.h"
 #include "support/ui/ScreenTestEnvironment.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QCameraDevice>
 #include <QLabel>

@@ -1,8 +1,7 @@
-#include "app/OwnerStoreGate.h"
-#include "app/Preferences.h"
-#include "app/ProtectedServices.h"
-#include "app/StoreProfile.h"
 #include "app/Translator.h"
+#include "services/ProtectedServices.h"
+#include "settings/Preferences.h"
+#include "settings/StoreProfile.h"
 #include "shell/BusySpinner.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -10,6 +9,7 @@
 #include "shell/SplashScreen.h"
 #include "store/LocalStore.h"
 #include "support/TestSupport.h"
+#include "wiring/OwnerStoreGate.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,16 +3,17 @@
 // nothing committed yet; "after": COMMIT has returned), once MARKERFILE names the sale. With
 // "delete" the sale is recorded first and the freeze is at the commit of its deletion. The
 // parent then kills it with SIGKILL and looks at what the store kept.
-#include "app/BusinessContext.h"
-#include "app/DeviceIdentity.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
 #include "app/Uuid.h"
 #include "features/cash/services/CashLedger.h"
 #include "features/customers/services/CustomersRepository.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/sales/services/SalesRepository.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
+#include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QCoreApplication>
 #include <QFile>

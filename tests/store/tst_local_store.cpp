@@ -1,4 +1,3 @@
-#include "app/BusinessContext.h"
 #include "app/CodeError.h"
 #include "app/JsonText.h"
 #include "features/cash/services/CashLedger.h"
@@ -9,6 +8,7 @@
 #include "store/RecoveryCopyHost.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
 
 #include <QJsonObject>
 #include <QSemaphore>

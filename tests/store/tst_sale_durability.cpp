@@ -1,15 +1,16 @@
 // A sale is one durable commit: a till killed at any moment leaves either the whole sale (its
 // lines, stock, movements, sync operation and cash) or no trace of it, and the shop opens again.
-#include "app/BusinessContext.h"
-#include "app/ServiceSet.h"
 #include "features/cash/services/CashLedger.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/customers/services/CustomersRepository.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/sales/services/SalesRepository.h"
+#include "services/ServiceSet.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
-#include "app/DeviceIdentity.h"
+#include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "sync/OperationsRepository.h"
+#include "wiring/BusinessContext.h"
 
 #include <QJsonDocument>
 #include <QtTest>

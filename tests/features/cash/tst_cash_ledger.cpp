@@ -1,4 +1,3 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
 #include "app/JsonText.h"
 #include "features/cash/services/CashLedger.h"
@@ -7,6 +6,7 @@
 #include "store/StoreTransaction.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
 
 #include <QJsonObject>
 #include <QtTest>

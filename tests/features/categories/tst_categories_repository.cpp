@@ -1,12 +1,12 @@
 #include "app/AppError.h"
 #include "app/Clock.h"
-#include "app/ServiceOperations.h"
-#include "app/ServiceSet.h"
 #include "features/categories/services/CategoriesRepository.h"
-#include "features/categories/services/CategoriesServiceOperations.h"
+#include "services/ServiceSet.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
+#include "wiring/ServiceOperations.h"
+#include "wiring/operations/CategoriesServiceOperations.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

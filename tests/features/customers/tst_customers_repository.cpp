@@ -1,18 +1,18 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
 #include "app/JsonText.h"
 #include "app/Money.h"
-#include "app/ServiceOperations.h"
-#include "app/ServiceSet.h"
 #include "features/cash/services/CashLedger.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/customers/services/CustomersRepository.h"
-#include "features/customers/services/CustomersServiceOperations.h"
 #include "features/sales/services/SalesRepository.h"
+#include "services/ServiceSet.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "sync/OperationsRepository.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/ServiceOperations.h"
+#include "wiring/operations/CustomersServiceOperations.h"
 
 #include <QJsonObject>
 #include <QtTest>

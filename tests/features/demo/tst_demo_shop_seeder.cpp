@@ -1,7 +1,4 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/customers/services/CustomersRepository.h"
@@ -15,8 +12,12 @@
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
 #include "features/sales/services/SalesRepository.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
 #include "store/PhotoStore.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "app/Clock.h"
-#include "app/ServiceOperations.h"
-#include "app/ServiceSet.h"
 #include "features/inventory/services/InventoryRepository.h"
-#include "features/inventory/services/InventoryServiceOperations.h"
+#include "services/ServiceSet.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
+#include "wiring/ServiceOperations.h"
+#include "wiring/operations/InventoryServiceOperations.h"
 
 #include <QJsonObject>
 #include <QLocale>

@@ -1,11 +1,12 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
 #include "features/pos/services/ProductScanService.h"
 #include "features/pos/services/ScanCameraChoice.h"
 #include "features/products/services/ProductsRepository.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QtTest>
 

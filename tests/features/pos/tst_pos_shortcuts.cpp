@@ -1,7 +1,7 @@
-#include "app/KeyValueSettings.h"
 #include "features/pos/services/KeyEventCombo.h"
 #include "features/pos/services/PosShortcutSet.h"
 #include "features/pos/services/PosShortcutStorage.h"
+#include "settings/KeyValueSettings.h"
 #include "store/LocalStore.h"
 #include "support/TestSupport.h"
 

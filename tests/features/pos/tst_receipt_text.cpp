@@ -1,10 +1,16 @@
 #include "app/CurrencyFormat.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
+#include "features/customers/services/CustomersRepository.h"
+#include "features/pos/services/CheckoutRecorder.h"
 #include "features/pos/services/CheckoutSale.h"
 #include "features/pos/services/ReceiptText.h"
 #include "features/pos/services/SaleRequestFingerprint.h"
+#include "features/products/services/ProductsRepository.h"
+#include "services/ServiceSet.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -274,6 +280,43 @@ private slots:
         QCOMPARE(withItems.value(QStringLiteral("items")).toArray().size(), 1);
         QCOMPARE(withItems.value(QStringLiteral("cart_discount")).toDouble(), 100.0);
         QVERIFY(!withItems.contains(QStringLiteral("debt_amount")));
+    }
+
+    // The till's two recordings on a real store: the products as they were before, the stored
+    // sale, the stock after it and, for a credit sale, the customer's new balance.
+    void checkoutRecordsPaidAndCreditSales()
+    {
+        TestDataDir dir;
+        BusinessContext context(dir.path());
+        ServiceSet services = createLocalServices(context);
+        const QString tea = services.products->createProduct(
+            { { QStringLiteral("name"), QStringLiteral("Thé Zahrane") }, { QStringLiteral("selling_price"), 250 },
+                { QStringLiteral("cost_price"), 150 }, { QStringLiteral("stock_quantity"), 10 } });
+        const QString karim
+            = services.customers->createCustomer({ { QStringLiteral("name"), QStringLiteral("Karim Belhadi") } });
+        const auto stockOf = [&](const QJsonValue& product) {
+            return product.toObject().value(QStringLiteral("stock_quantity")).toDouble();
+        };
+
+        Cart cart;
+        cart.addToCart(line(tea, QStringLiteral("Thé Zahrane"), 250), 3);
+        const RecordedCheckout paid
+            = CheckoutRecorder::recordPaidSale(services, paidSaleInput(cart.state(), 0, 0, QString()), { tea, tea });
+        QCOMPARE(paid.productsBefore.size(), 1);
+        QCOMPARE(stockOf(paid.productsBefore.first()), 10.0);
+        QCOMPARE(paid.sale.value(QStringLiteral("id")).toString(), paid.saleId);
+        QCOMPARE(paid.sale.value(QStringLiteral("net_amount")).toDouble(), 750.0);
+        QCOMPARE(stockOf(services.products->getProductById(tea)), 7.0);
+        QVERIFY(paid.customers.isEmpty());
+
+        cart.updateQuantity(tea, 2);
+        const RecordedCheckout credit = CheckoutRecorder::recordCreditSale(
+            services, creditSaleInput(cart.state(), 0, karim, std::nullopt), { tea });
+        QCOMPARE(stockOf(credit.productsBefore.first()), 7.0);
+        QCOMPARE(stockOf(services.products->getProductById(tea)), 5.0);
+        QCOMPARE(credit.sale.value(QStringLiteral("payment_method")).toString(), QStringLiteral("DEBT"));
+        QCOMPARE(credit.customers.size(), 1);
+        QCOMPARE(credit.customers.first().toObject().value(QStringLiteral("debt_balance")).toDouble(), 500.0);
     }
 };
 

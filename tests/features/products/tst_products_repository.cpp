@@ -1,4 +1,3 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
 #include "features/products/services/ProductsRepository.h"
 #include "store/LocalStore.h"
@@ -6,6 +5,7 @@
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "sync/OperationsRepository.h"
+#include "wiring/BusinessContext.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,13 +1,14 @@
 // Child process for the till restart test: rings up three products at a till whose cart is
 // mirrored into the sale session, says "ready" once the mirror is on disk, then waits for the
 // parent to kill it.
-#include "app/BusinessContext.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
 #include "features/cart/services/Cart.h"
 #include "features/pos/services/TillProductAdder.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/sales/services/ActiveSaleSession.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

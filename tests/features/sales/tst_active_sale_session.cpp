@@ -1,12 +1,13 @@
-#include "app/BusinessContext.h"
 #include "app/DataLock.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
 #include "features/cart/services/Cart.h"
 #include "features/sales/services/ActiveSaleSession.h"
 #include "features/sales/services/SaleSessionHelpers.h"
 #include "features/sales/services/SaleSessionsRepository.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,12 +1,12 @@
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
-#include "app/DeviceIdentity.h"
 #include "features/cart/services/Cart.h"
 #include "features/sales/services/SaleSessionHelpers.h"
 #include "features/sales/services/SaleSessionsRepository.h"
+#include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

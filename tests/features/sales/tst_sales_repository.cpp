@@ -1,5 +1,4 @@
 #include "app/AppError.h"
-#include "app/BusinessContext.h"
 #include "app/Clock.h"
 #include "app/Money.h"
 #include "features/cart/services/Cart.h"
@@ -12,6 +11,7 @@
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "sync/OperationsRepository.h"
+#include "wiring/BusinessContext.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
-#include "app/KeyValueSettings.h"
 #include "features/settings/services/PrinterSettings.h"
 #include "features/settings/services/PrivacyPin.h"
 #include "features/settings/services/TaxEntry.h"
+#include "settings/KeyValueSettings.h"
 #include "store/LocalStore.h"
 #include "support/TestSupport.h"
 

@@ -1,16 +1,17 @@
 #include "support/ui/ScreenTestEnvironment.h"
 
-#include "app/BusinessContext.h"
 #include "app/DataLock.h"
-#include "app/KeyValueSettings.h"
-#include "app/Preferences.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
-#include "app/StoreProfile.h"
 #include "features/cart/services/HeldBillsStore.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
+#include "settings/KeyValueSettings.h"
+#include "settings/Preferences.h"
+#include "settings/StoreProfile.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "store/LocalStore.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QTest>
 

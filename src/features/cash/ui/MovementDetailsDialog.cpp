@@ -5,12 +5,12 @@
 #include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
 #include "app/Money.h"
-#include "app/ProtectedServices.h"
 #include "app/Translator.h"
-#include "features/cash/ui/CashMovementRow.h"
 #include "features/products/services/ProductNameLookup.h"
 #include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SalesRepository.h"
+#include "services/ProtectedServices.h"
+#include "shell/kit/CashMovementRow.h"
 #include "shell/kit/ThemedLabel.h"
 
 #include <QEvent>

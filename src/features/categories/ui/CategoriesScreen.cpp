@@ -2,11 +2,11 @@
 
 #include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
-#include "app/ProtectedServices.h"
 #include "app/Translator.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/categories/ui/CategoryNameDialog.h"
 #include "features/categories/ui/CategoryRow.h"
+#include "services/ProtectedServices.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/CentredColumn.h"
 #include "shell/kit/EmptyState.h"

@@ -2,9 +2,9 @@
 
 #include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
-#include "app/ProtectedServices.h"
 #include "app/Translator.h"
 #include "features/categories/services/CategoriesRepository.h"
+#include "services/ProtectedServices.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/ThemedLabel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/customers/ui/CustomerFormDialog.h"
 #include "features/customers/ui/DebtSettlementDialog.h"
+#include "shell/kit/CustomerFormDialog.h"
 
 #include <QJsonArray>
 #include <QList>

@@ -2,7 +2,6 @@
 
 #include "app/Clock.h"
 #include "app/Money.h"
-#include "app/ServiceSet.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/customers/services/CustomersRepository.h"
@@ -14,6 +13,7 @@
 #include "features/products/services/ProductImage.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/sales/services/SalesRepository.h"
+#include "services/ServiceSet.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,12 +1,13 @@
 #include "features/demo/ui/DemoShop.h"
 
 #include "app/AppConstants.h"
-#include "app/BusinessContext.h"
 #include "app/ErrorMessage.h"
-#include "app/ProtectedServices.h"
-#include "app/ServiceSet.h"
 #include "app/Translator.h"
 #include "features/demo/services/DemoShopSeeder.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QDir>
 #include <QFileInfo>

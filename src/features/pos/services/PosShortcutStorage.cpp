@@ -1,7 +1,7 @@
 #include "features/pos/services/PosShortcutStorage.h"
 
 #include "app/ErrorMessage.h"
-#include "app/KeyValueSettings.h"
+#include "settings/KeyValueSettings.h"
 
 #include <QLoggingCategory>
 

@@ -1,8 +1,8 @@
 #include "features/pos/services/ProductScanService.h"
 
 #include "app/Clock.h"
-#include "app/ProtectedServices.h"
 #include "features/products/services/ProductsRepository.h"
+#include "services/ProtectedServices.h"
 
 #include <QJsonArray>
 

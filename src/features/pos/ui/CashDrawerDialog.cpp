@@ -4,8 +4,8 @@
 #include "app/DateFormat.h"
 #include "app/Money.h"
 #include "app/Translator.h"
-#include "features/cash/ui/CashMovementRow.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/CashMovementRow.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
 

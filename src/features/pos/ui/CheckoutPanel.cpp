@@ -3,32 +3,33 @@
 #include "app/Clock.h"
 #include "app/CurrencyFormat.h"
 #include "app/ErrorMessage.h"
-#include "app/KeyValueSettings.h"
 #include "app/Money.h"
-#include "app/Preferences.h"
-#include "app/ProtectedServices.h"
-#include "app/StoreProfile.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/TillInput.h"
 #include "features/customers/services/CustomersRepository.h"
-#include "features/customers/ui/CustomerFormDialog.h"
-#include "features/customers/ui/MissingPhoneConfirmation.h"
+#include "features/pos/services/CheckoutRecorder.h"
 #include "features/pos/services/CheckoutSale.h"
 #include "features/pos/services/ReceiptText.h"
 #include "features/pos/services/SaleRequestFingerprint.h"
-#include "features/pos/ui/ChipButton.h"
 #include "features/pos/ui/CreditSaleDialog.h"
-#include "features/pos/ui/DecimalDraftValidator.h"
 #include "features/pos/ui/DiscountDialog.h"
 #include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/WaiverDialog.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/products/services/StockRules.h"
 #include "features/sales/services/SalesRepository.h"
+#include "services/ProtectedServices.h"
+#include "settings/KeyValueSettings.h"
+#include "settings/Preferences.h"
+#include "settings/StoreProfile.h"
 #include "shell/MainFrame.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ChipButton.h"
+#include "shell/kit/CustomerFormDialog.h"
+#include "shell/kit/DecimalDraftValidator.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/MissingPhoneConfirmation.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/ToastHost.h"
@@ -111,15 +112,6 @@ void logFailure(const char* what, const std::exception& error)
 }
 
 } // namespace
-
-// What one recording task brings back to the UI thread.
-struct CheckoutPanel::Recorded
-{
-    QString saleId;
-    QJsonObject sale;
-    QJsonArray productsBefore; // stock as it was before the sale, for the low-stock notice
-    QJsonArray customers;
-};
 
 CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     : QWidget(parent)
@@ -413,19 +405,10 @@ void CheckoutPanel::confirmSale(const std::optional<QString>& acceptedFingerprin
     const std::optional<QString> customer = customerName(state.selectedCustomerId);
     const QStringList productIds = productIdsOf(state);
     m_context.services
-        .call([input, productIds](ServiceSet& services) {
-            Recorded recorded;
-            const QJsonArray products = services.products->getAllProducts();
-            for (const QJsonValue& product : products) {
-                if (productIds.contains(product.toObject().value(QStringLiteral("id")).toString()))
-                    recorded.productsBefore.append(product);
-            }
-            recorded.saleId = services.sales->createSale(input);
-            recorded.sale = services.sales->getSaleById(recorded.saleId).toObject();
-            return recorded;
-        })
+        .call([input, productIds](
+                  ServiceSet& services) { return CheckoutRecorder::recordPaidSale(services, input, productIds); })
         .then(this,
-            [this, state, amounts, received, total, customer](const Recorded& recorded) {
+            [this, state, amounts, received, total, customer](const RecordedCheckout& recorded) {
                 setRecording(false);
                 m_attempt.recorded();
                 emit saleRecorded(recorded.saleId, recorded.sale, true);
@@ -517,22 +500,11 @@ void CheckoutPanel::startCreditSale(const QString& customerId, const QString& ne
     const double taxPercent = cart.taxPercent();
 
     m_context.services
-        .call([input, productIds](ServiceSet& services) {
-            Recorded recorded;
-            if (!productIds.isEmpty()) {
-                for (const QJsonValue& product : services.products->getAllProducts()) {
-                    if (productIds.contains(product.toObject().value(QStringLiteral("id")).toString()))
-                        recorded.productsBefore.append(product);
-                }
-            }
-            recorded.saleId = services.sales->createSale(input);
-            recorded.sale = services.sales->getSaleById(recorded.saleId).toObject();
-            recorded.customers = services.customers->getAllCustomers();
-            return recorded;
-        })
+        .call([input, productIds](
+                  ServiceSet& services) { return CheckoutRecorder::recordCreditSale(services, input, productIds); })
         .then(this,
             [this, state, amount, customerId, newName, grossTotal, totalDiscount, total, taxAmount, taxPercent](
-                const Recorded& recorded) {
+                const RecordedCheckout& recorded) {
                 setRecording(false);
                 m_attempt.recorded();
                 const bool itemsSold = !amount.has_value();

@@ -84,8 +84,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Recorded;
-
     void confirmSale(const std::optional<QString>& acceptedFingerprint);
     void recordCreditSale();
     void startCreditSale(const QString& customerId, const QString& newName);

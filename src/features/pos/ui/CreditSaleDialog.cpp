@@ -5,8 +5,8 @@
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/TillInput.h"
 #include "features/pos/services/QuantityText.h"
-#include "features/pos/ui/ChipButton.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ChipButton.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/ThemedLabel.h"
 

@@ -3,10 +3,10 @@
 #include "app/CurrencyFormat.h"
 #include "app/Translator.h"
 #include "features/pos/services/QuantityText.h"
-#include "features/pos/ui/ProductPhoto.h"
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
 #include "features/products/services/Units.h"
+#include "shell/kit/ProductPhoto.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 

@@ -1,9 +1,9 @@
 #include "features/pos/ui/PosSettingsScreens.h"
 
-#include "app/KeyValueSettings.h"
 #include "features/pos/services/LivePosShortcuts.h"
 #include "features/pos/services/PosShortcutStorage.h"
 #include "features/pos/ui/ShortcutsScreen.h"
+#include "settings/KeyValueSettings.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "shell/navigation/AppHeader.h"

@@ -4,9 +4,9 @@
 #include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
 #include "app/Translator.h"
-#include "features/pos/ui/BarcodeCamera.h"
-#include "features/pos/ui/CameraPreview.h"
+#include "shell/kit/BarcodeCamera.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/CameraPreview.h"
 #include "shell/kit/Modal.h"
 #include "shell/kit/ThemedLabel.h"
 

@@ -1,7 +1,7 @@
 #include "features/products/ui/CategoryPicker.h"
 
 #include "app/Translator.h"
-#include "features/pos/ui/ChipButton.h"
+#include "shell/kit/ChipButton.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/Clock.h"
 #include "app/Translator.h"
-#include "features/pos/ui/ChipButton.h"
 #include "features/products/services/Expiry.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ChipButton.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"

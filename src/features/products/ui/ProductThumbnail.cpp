@@ -1,6 +1,6 @@
 #include "features/products/ui/ProductThumbnail.h"
 
-#include "features/pos/ui/ProductPhoto.h"
+#include "shell/kit/ProductPhoto.h"
 #include "shell/theme/Theme.h"
 
 #include <QPainter>

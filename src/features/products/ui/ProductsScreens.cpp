@@ -1,9 +1,9 @@
 #include "features/products/ui/ProductsScreens.h"
 
-#include "features/products/ui/ProductPhotoCache.h"
 #include "features/products/ui/ProductsScreen.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
+#include "shell/kit/ProductPhotoCache.h"
 #include "shell/navigation/AppHeader.h"
 #include "shell/navigation/NavigationShell.h"
 #include "shell/navigation/ScreenRegistry.h"

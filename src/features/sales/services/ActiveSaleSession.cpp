@@ -1,11 +1,11 @@
 #include "features/sales/services/ActiveSaleSession.h"
 
 #include "app/ErrorMessage.h"
-#include "app/ProtectedServices.h"
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/HeldBillsStore.h"
 #include "features/sales/services/SaleSessionHelpers.h"
 #include "features/sales/services/SaleSessionsRepository.h"
+#include "services/ProtectedServices.h"
 
 #include <QLoggingCategory>
 #include <QPromise>

@@ -1,8 +1,8 @@
 #include "features/sales/services/SaleSessionsRepository.h"
 
 #include "app/Clock.h"
-#include "app/DeviceIdentity.h"
 #include "app/Uuid.h"
+#include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 

@@ -1,6 +1,6 @@
 #include "features/settings/services/PrinterSettings.h"
 
-#include "app/KeyValueSettings.h"
+#include "settings/KeyValueSettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "features/settings/services/TaxEntry.h"
 
-#include "app/PreferencesValues.h"
+#include "settings/PreferencesValues.h"
 
 #include <QJsonValue>
 

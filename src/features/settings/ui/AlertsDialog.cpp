@@ -1,7 +1,7 @@
 #include "features/settings/ui/AlertsDialog.h"
 
-#include "app/Preferences.h"
 #include "app/Translator.h"
+#include "settings/Preferences.h"
 #include "shell/kit/GlowSwitch.h"
 #include "shell/kit/ThemedLabel.h"
 

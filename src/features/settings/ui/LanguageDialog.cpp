@@ -1,7 +1,7 @@
 #include "features/settings/ui/LanguageDialog.h"
 
-#include "app/Preferences.h"
-#include "features/settings/ui/ChoiceButtons.h"
+#include "settings/Preferences.h"
+#include "shell/kit/ChoiceButtons.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "features/settings/ui/PrivacyScreen.h"
 
-#include "app/Preferences.h"
 #include "app/Translator.h"
 #include "features/settings/services/PrivacyPin.h"
 #include "features/settings/ui/PreferencesErrorBanner.h"
+#include "settings/Preferences.h"
 #include "shell/kit/Badge.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"

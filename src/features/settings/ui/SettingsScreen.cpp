@@ -1,8 +1,6 @@
 #include "features/settings/ui/SettingsScreen.h"
 
 #include "app/AppConstants.h"
-#include "app/Preferences.h"
-#include "app/StoreProfile.h"
 #include "app/Translator.h"
 #include "features/settings/ui/AlertsDialog.h"
 #include "features/settings/ui/CurrencyTaxDialog.h"
@@ -11,6 +9,8 @@
 #include "features/settings/ui/SettingsRow.h"
 #include "features/settings/ui/StoreNameDialog.h"
 #include "features/settings/ui/ThemeDialog.h"
+#include "settings/Preferences.h"
+#include "settings/StoreProfile.h"
 #include "shell/AppLogo.h"
 #include "shell/kit/Card.h"
 #include "shell/kit/CentredScrollPage.h"

@@ -1,9 +1,9 @@
 #include "features/settings/ui/SettingsScreens.h"
 
-#include "app/StoreProfile.h"
 #include "features/settings/ui/PrinterScreen.h"
 #include "features/settings/ui/PrivacyScreen.h"
 #include "features/settings/ui/SettingsScreen.h"
+#include "settings/StoreProfile.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "shell/navigation/AppHeader.h"

@@ -1,8 +1,8 @@
 #include "features/settings/ui/StoreNameDialog.h"
 
 #include "app/ErrorMessage.h"
-#include "app/StoreProfile.h"
 #include "app/Translator.h"
+#include "settings/StoreProfile.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
 #include "shell/navigation/DialogHost.h"

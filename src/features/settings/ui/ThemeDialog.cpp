@@ -1,9 +1,9 @@
 #include "features/settings/ui/ThemeDialog.h"
 
-#include "app/Preferences.h"
 #include "app/Translator.h"
-#include "features/settings/ui/ChoiceButtons.h"
+#include "settings/Preferences.h"
 #include "shell/ColorScheme.h"
+#include "shell/kit/ChoiceButtons.h"
 #include "shell/kit/GlowSwitch.h"
 #include "shell/kit/ThemedLabel.h"
 

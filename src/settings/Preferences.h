@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/SerialExecutor.h"
+#include "settings/PreferencesValues.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QObject>
+
+#include <memory>
+
+class SplitStorage;
+
+// The preferences under "@tillvane:preferences:v1": loaded once, saved by merging the given
+// fields over the current ones, one save at a time on a queue of their own. Lives on the UI
+// thread; results are published there and announced with changed().
+class Preferences : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString storageKey = QStringLiteral("@tillvane:preferences:v1");
+
+    explicit Preferences(SplitStorage& storage, QObject* parent = nullptr);
+    ~Preferences() override;
+
+    // Reads the stored object. On success the translation language follows it; on failure the
+    // defaults stay and hasError() is set. Either way isReady() is true when the future is done.
+    QFuture<void> load();
+
+    bool isReady() const { return m_ready; }
+    bool hasError() const { return m_error; }
+    const PreferencesValues& values() const { return m_values; }
+
+    bool isRightToLeft() const { return m_values.language != QLatin1String("fr"); }
+    QString direction() const { return isRightToLeft() ? QStringLiteral("rtl") : QStringLiteral("ltr"); }
+
+    QFuture<void> setLanguage(const QString& language);
+    QFuture<void> setThemeMode(const QString& mode);
+    QFuture<void> setNotificationsEnabled(bool enabled);
+    QFuture<void> setLowStockAlerts(bool enabled);
+    QFuture<void> setPosSounds(bool enabled);
+    QFuture<void> setCurrencyCode(const QString& code); // trimmed and upper-cased
+    QFuture<void> setCurrencySymbolType(const QString& type);
+    QFuture<void> setCurrencySymbolLang(const QString& script);
+    QFuture<void> setPrivacyHidden(bool hidden);
+    QFuture<void> setPrivacyPinHash(const std::optional<QString>& hash);
+    QFuture<void> setTaxPercent(double percent);
+
+    // Merges the fields over the current preferences and writes the whole object. The merge
+    // does not re-check values. On success the new values are published and the error cleared;
+    // on failure hasError() is set and the future fails.
+    QFuture<void> save(const QJsonObject& fields);
+
+signals:
+    void changed();
+
+private:
+    void publish(const PreferencesValues& values);
+
+    // What the queue merges over; touched only by tasks on m_queue, shared so that tasks still
+    // queued when the object goes away never reach a destroyed member.
+    struct QueueState;
+
+    SplitStorage& m_storage;
+    std::shared_ptr<QueueState> m_queueState;
+    SerialExecutor m_queue;
+    PreferencesValues m_values;
+    QJsonObject m_current; // the stored object as last written, for merges
+    bool m_ready = false;
+    bool m_error = false;
+};

@@ -1,0 +1,22 @@
+#include "wiring/ServiceOperationsRegistration.h"
+
+#include "wiring/operations/CashServiceOperations.h"
+#include "wiring/operations/CategoriesServiceOperations.h"
+#include "wiring/operations/CustomersServiceOperations.h"
+#include "wiring/operations/InventoryServiceOperations.h"
+#include "wiring/operations/OperationsServiceOperations.h"
+#include "wiring/operations/ProductsServiceOperations.h"
+#include "wiring/operations/SaleSessionsServiceOperations.h"
+#include "wiring/operations/SalesServiceOperations.h"
+
+void registerAllServiceOperations(ServiceOperationRegistry& registry)
+{
+    registerCashServiceOperations(registry);
+    registerCategoriesServiceOperations(registry);
+    registerCustomersServiceOperations(registry);
+    registerInventoryServiceOperations(registry);
+    registerProductsServiceOperations(registry);
+    registerSaleSessionsServiceOperations(registry);
+    registerSalesServiceOperations(registry);
+    registerOperationsServiceOperations(registry);
+}
