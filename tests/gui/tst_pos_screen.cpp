@@ -148,6 +148,17 @@ struct Till
         return {};
     }
 
+    // The grid's tile of a product, when shown.
+    PosProductTile* tile(const QString& key) const
+    {
+        const QJsonArray shown = screen->grid()->products();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).toObject().value(QStringLiteral("id")).toString() == ids.value(key))
+                return screen->grid()->tile(int(i));
+        }
+        return nullptr;
+    }
+
     QJsonArray sales() const
     {
         return awaitResult(env->services().call([](ServiceSet& services) { return services.sales->getAllSales(); }));
@@ -174,11 +185,18 @@ private slots:
     {
         Till till;
         QCOMPARE(till.screen->grid()->products().size(), 5);
-        PosProductTile* tile = till.screen->grid()->tile(0);
-        QVERIFY(tile);
-        QTest::mouseClick(tile, Qt::LeftButton);
-        // Whatever it was, it is in the cart now or asked for its quantity.
-        QVERIFY(!Cart::instance().state().items.isEmpty() || till.screen->quantityDialog()->isVisible());
+        PosProductTile* bread = till.tile(QStringLiteral("bread"));
+        QVERIFY(bread);
+        QTest::mouseClick(bread, Qt::LeftButton);
+        QCOMPARE(Cart::instance().state().items.size(), 1);
+        QCOMPARE(till.quantityOf(QStringLiteral("bread")), 1.0);
+        QVERIFY(!till.screen->quantityDialog()->isVisible());
+        // A product sold by weight asks its quantity first and adds nothing yet.
+        PosProductTile* cheese = till.tile(QStringLiteral("cheese"));
+        QVERIFY(cheese);
+        QTest::mouseClick(cheese, Qt::LeftButton);
+        QVERIFY(till.screen->quantityDialog()->isVisible());
+        QCOMPARE(Cart::instance().state().items.size(), 1);
     }
 
     // Stored photos come through the service set after the first paint, once per photo however many
@@ -318,15 +336,9 @@ private slots:
         till.screen->checkout()->confirmCashSale();
         QTRY_COMPARE(till.sales().size(), 1);
         QTRY_COMPARE(till.product(QStringLiteral("last")).value(QStringLiteral("stock_quantity")).toDouble(), -1.0);
-        const QJsonArray shown = till.screen->grid()->products();
-        bool found = false;
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            if (shown.at(i).toObject().value(QStringLiteral("id")).toString() != till.ids.value(QStringLiteral("last")))
-                continue;
-            found = true;
-            QVERIFY(till.screen->grid()->tile(int(i))->accessibleName().contains(t(QStringLiteral("message153"))));
-        }
-        QVERIFY(found);
+        PosProductTile* oilTile = till.tile(QStringLiteral("last"));
+        QVERIFY(oilTile);
+        QVERIFY(oilTile->accessibleName().contains(t(QStringLiteral("message153"))));
     }
 
     void enterInTheSearchSearchesAndEscapeClosesTheDialog()

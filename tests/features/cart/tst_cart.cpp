@@ -373,7 +373,6 @@ private slots:
         QCOMPARE(getCartTaxPercent(), 0.0);
         setCartTaxPercent(0);
         QCOMPARE(spy.count(), 2); // the repeated 0 changes nothing
-        QCOMPARE(&Cart::instance(), &Cart::instance());
     }
 
     void changedOncePerOperation()
