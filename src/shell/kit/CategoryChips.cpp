@@ -2,6 +2,7 @@
 
 #include "app/Translator.h"
 #include "shell/kit/ChipButton.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/theme/Theme.h"
 
 #include <QEvent>
@@ -62,13 +63,7 @@ void CategoryChips::changeEvent(QEvent* event)
 
 void CategoryChips::rebuild()
 {
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_row, WidgetDeletion::Deferred);
     auto addChip = [this](const QString& id, const QString& text, bool checked) {
         auto* chip = new ChipButton(text, m_content);
         chip->setObjectName(QStringLiteral("chip:") + id);

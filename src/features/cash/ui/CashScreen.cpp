@@ -16,6 +16,7 @@
 #include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
@@ -229,10 +230,7 @@ void CashScreen::display()
 {
     m_balance->setText(formatCurrency(m_balanceValue));
 
-    while (QLayoutItem* item = m_breakdown->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_breakdown);
     bool hasOpening = false;
     QHash<QString, qint64> byKind;
     for (const QJsonValue& value : std::as_const(m_movements)) {
@@ -273,10 +271,7 @@ void CashScreen::display()
 
     m_openingCard->setVisible(!hasOpening);
 
-    while (QLayoutItem* item = m_log->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_log);
     m_emptyLog->setVisible(m_movements.isEmpty());
     for (const QJsonValue& value : std::as_const(m_movements)) {
         auto* row = new CashMovementRow(value.toObject());

@@ -11,6 +11,7 @@
 #include "features/sales/services/SalesRepository.h"
 #include "services/ProtectedServices.h"
 #include "shell/kit/CashMovementRow.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 
 #include <QEvent>
@@ -125,10 +126,7 @@ void MovementDetailsDialog::addText(const QString& text, Theme::TextStyle style,
 
 void MovementDetailsDialog::rebuild()
 {
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_body);
     using TS = Theme::TextStyle;
     const qint64 minor = qint64(m_movement.value(QStringLiteral("amount_minor")).toDouble());
     addText(t(QStringLiteral("cash.invoiceDetails")), TS::H3, &Theme::Colors::textPrimary);

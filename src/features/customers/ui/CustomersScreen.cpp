@@ -11,6 +11,7 @@
 #include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/CustomerFormDialog.h"
 #include "shell/kit/EmptyState.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/MissingPhoneConfirmation.h"
 #include "shell/kit/SearchField.h"
@@ -144,10 +145,7 @@ void CustomersScreen::display()
 {
     if (m_failed || !m_loadedOnce)
         return;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_list);
     const QString search = m_search->text();
     for (const QJsonValue& value : std::as_const(m_customers)) {
         const QJsonObject customer = value.toObject();

@@ -12,6 +12,7 @@
 #include "shell/kit/AmountText.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 
 #include <QEvent>
@@ -166,10 +167,7 @@ void DebtSettlementDialog::rebuild()
     }
     m_toggle->setVisible(!m_invoices.isEmpty());
 
-    while (QLayoutItem* item = m_detailsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_detailsLayout);
     for (const QJsonValue& value : std::as_const(m_invoices)) {
         const QJsonObject invoice = value.toObject();
         const QString saleId = invoice.value(QStringLiteral("id")).toString();

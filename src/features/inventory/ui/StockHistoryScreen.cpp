@@ -11,6 +11,7 @@
 #include "shell/kit/CentredColumn.h"
 #include "shell/kit/ChipButton.h"
 #include "shell/kit/EmptyState.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/VerticalScrollArea.h"
 #include "shell/theme/Theme.h"
@@ -152,11 +153,7 @@ void StockHistoryScreen::showTab(Tab tab)
 
 void StockHistoryScreen::rebuild()
 {
-    while (m_cards->count() > 1) {
-        QLayoutItem* item = m_cards->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_cards, WidgetDeletion::Now, 1);
     int index = 0;
     const auto add = [this, &index](QWidget* card) { m_cards->insertWidget(index++, card); };
     switch (m_tab) {

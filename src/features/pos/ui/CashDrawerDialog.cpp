@@ -6,6 +6,7 @@
 #include "app/Translator.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/CashMovementRow.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
 
@@ -61,10 +62,7 @@ void CashDrawerDialog::changeEvent(QEvent* event)
 
 void CashDrawerDialog::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_list);
     auto* title = new ThemedLabel(Theme::TextStyle::H3, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start);
     title->setText(t(QStringLiteral("cash.details")));
     m_list->addWidget(title);

@@ -29,6 +29,7 @@
 #include "shell/kit/CustomerFormDialog.h"
 #include "shell/kit/DecimalDraftValidator.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/MissingPhoneConfirmation.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
@@ -668,10 +669,8 @@ void CheckoutPanel::refresh()
 
 void CheckoutPanel::rebuildCustomerChips()
 {
-    qDeleteAll(m_customerChips);
     m_customerChips.clear();
-    while (QLayoutItem* item = m_customerRow->takeAt(0))
-        delete item;
+    clearLayout(m_customerRow);
     const auto addChip = [this](const QString& text, const QString& id, bool owes) {
         auto* chip = new ChipButton(text);
         chip->setProperty("customerId", id);

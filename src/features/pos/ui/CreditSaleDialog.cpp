@@ -8,6 +8,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/ChipButton.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 
 #include <QEvent>
@@ -17,18 +18,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
-} // namespace
 
 CreditSaleDialog::CreditSaleDialog(QWidget* host)
     : Modal(host)

@@ -6,6 +6,7 @@
 #include "features/pos/ui/HeldBillRow.h"
 #include "features/pos/ui/HeldBillsController.h"
 #include "shell/kit/EmptyState.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/SearchField.h"
 #include "shell/kit/ThemedLabel.h"
 
@@ -46,10 +47,7 @@ void HeldBillsListView::refresh()
     m_title->setText(t(QStringLiteral("heldbills.title"), { { QStringLiteral("count"), int(bills.size()) } }));
     m_search->setPlaceholderText(t(QStringLiteral("heldbills.search")));
 
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_rowsLayout);
     const QList<NumberedHeldBill> matches = filterHeldBills(
         bills, m_search->text(), [this](const QJsonObject& bill) { return m_controller.displayName(bill); });
     for (const NumberedHeldBill& entry : matches) {

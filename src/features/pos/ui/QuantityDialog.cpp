@@ -9,6 +9,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/ChipButton.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
@@ -121,13 +122,7 @@ void QuantityDialog::changeEvent(QEvent* event)
 
 void QuantityDialog::rebuildUnits()
 {
-    while (QLayoutItem* item = m_unitLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_unitLayout, WidgetDeletion::Deferred);
     for (const QuantityUnitChoice& choice : m_units->choices()) {
         auto* chip = new ChipButton(choice.label, m_unitRow);
         chip->setObjectName(QStringLiteral("unit:") + choice.key);

@@ -8,6 +8,7 @@
 #include "features/pos/services/UnitDisplay.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/ToastHost.h"
@@ -171,16 +172,7 @@ void ReceiptDialog::rebuild()
     m_print->setTitle(t(QStringLiteral("receipt.print")));
     m_copy->setTitle(t(QStringLiteral("message211")));
 
-    while (QLayoutItem* item = m_card->takeAt(0)) {
-        if (QLayout* inner = item->layout()) {
-            while (QLayoutItem* child = inner->takeAt(0)) {
-                delete child->widget();
-                delete child;
-            }
-        }
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_card);
     const ReceiptData& r = m_receipt;
     m_card->addWidget(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary, receiptHeading(m_storeName),
         ThemedLabel::Placement::Centre));

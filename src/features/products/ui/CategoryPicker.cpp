@@ -2,6 +2,7 @@
 
 #include "app/Translator.h"
 #include "shell/kit/ChipButton.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
 
@@ -64,10 +65,7 @@ void CategoryPicker::changeEvent(QEvent* event)
 void CategoryPicker::rebuild()
 {
     m_title->setText(t(QStringLiteral("categories.choose")));
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_row);
     const auto add = [this](const QString& id, const QString& name) {
         auto* button = new ChipButton(name);
         button->setProperty("categoryId", id);

@@ -6,6 +6,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/ChipButton.h"
 #include "shell/kit/Input.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
 
@@ -215,10 +216,7 @@ void ExpiryEditor::validateDate()
 
 void ExpiryEditor::rebuildDays()
 {
-    while (QLayoutItem* item = m_days->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_days);
     const QLocale locale(getLocale());
     m_monthTitle->setText(
         locale.standaloneMonthName(m_month.month()) + QLatin1Char(' ') + QString::number(m_month.year()));

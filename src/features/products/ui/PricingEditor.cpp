@@ -13,6 +13,7 @@
 #include "shell/kit/GlowSwitch.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/InputBoxLevel.h"
+#include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
@@ -57,16 +58,6 @@ Input* countInput()
 int countOf(const Input* input)
 {
     return input->text().trimmed().toInt();
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (item->layout())
-            clearLayout(item->layout());
-        delete item->widget();
-        delete item;
-    }
 }
 
 } // namespace
