@@ -2,8 +2,8 @@
 
 #include "app/Translator.h"
 #include "shell/AppLogo.h"
-#include "shell/BusySpinner.h"
 #include "shell/TextLabel.h"
+#include "shell/kit/Spinner.h"
 
 #include <QVBoxLayout>
 
@@ -12,7 +12,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     , m_title(new TextLabel(2.2, true, QPalette::WindowText, TextLabel::Placement::Centre, this))
     , m_tagline(new TextLabel(1.15, false, QPalette::PlaceholderText, TextLabel::Placement::Centre, this))
     , m_status(new TextLabel(0.95, false, QPalette::PlaceholderText, TextLabel::Placement::Centre, this))
-    , m_spinner(new BusySpinner(36, this))
+    , m_spinner(new Spinner(36, this))
 {
     m_title->setObjectName(QStringLiteral("splashTitle"));
     m_tagline->setObjectName(QStringLiteral("splashTagline"));

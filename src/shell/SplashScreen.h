@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class BusySpinner;
+class Spinner;
 class QLabel;
 
 // What the window shows while the preferences and then the store profile load: the logo,
@@ -14,11 +14,11 @@ public:
     explicit SplashScreen(QWidget* parent = nullptr);
 
     void retranslate();
-    BusySpinner* spinner() const { return m_spinner; }
+    Spinner* spinner() const { return m_spinner; }
 
 private:
     QLabel* m_title;
     QLabel* m_tagline;
     QLabel* m_status;
-    BusySpinner* m_spinner;
+    Spinner* m_spinner;
 };
