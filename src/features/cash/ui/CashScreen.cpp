@@ -193,7 +193,7 @@ Card* CashScreen::buildMovementCard()
 void CashScreen::reload()
 {
     m_loading = true;
-    const quint64 generation = ++m_generation;
+    const LatestRequest::Ticket request = m_requests.next();
     if (!m_loadedOnce)
         m_states->setCurrentWidget(m_loadingState);
     whenFinished(
@@ -203,8 +203,8 @@ void CashScreen::reload()
             view.balance = services.cash->getBalance();
             return view;
         }),
-        [this, generation](const LedgerView& view) {
-            if (generation != m_generation)
+        [this, request](const LedgerView& view) {
+            if (!m_requests.isCurrent(request))
                 return;
             m_movements = view.movements;
             m_balanceValue = view.balance;
@@ -214,8 +214,8 @@ void CashScreen::reload()
             m_states->setCurrentWidget(m_content);
             emit loaded();
         },
-        [this, generation](const std::exception_ptr& failure) {
-            if (generation != m_generation)
+        [this, request](const std::exception_ptr& failure) {
+            if (!m_requests.isCurrent(request))
                 return;
             qCWarning(lcCashScreen) << "Failed to load the cash ledger:" << describeFailure(failure);
             m_loading = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LatestRequest.h"
 #include "features/cash/ui/MovementDetailsDialog.h"
 
 #include <QJsonArray>
@@ -94,5 +95,5 @@ private:
     bool m_loading = false;
     bool m_loadedOnce = false;
     bool m_saving = false;
-    quint64 m_generation = 0;
+    LatestRequest m_requests;
 };

@@ -59,7 +59,7 @@ void MovementDetailsDialog::showMovement(const QJsonObject& movement)
     m_movement = movement;
     m_invoice = {};
     m_loading = true;
-    const quint64 generation = ++m_generation;
+    const LatestRequest::Ticket request = m_requests.next();
     rebuild();
     open();
     const QString saleId = movement.value(QStringLiteral("source_id")).toString();
@@ -76,16 +76,16 @@ void MovementDetailsDialog::showMovement(const QJsonObject& movement)
             invoice.returns = services.returns->getReturnsBySale(saleId);
             return invoice;
         }),
-        [this, generation](const Invoice& invoice) {
-            if (generation != m_generation)
+        [this, request](const Invoice& invoice) {
+            if (!m_requests.isCurrent(request))
                 return;
             m_invoice = invoice;
             m_loading = false;
             rebuild();
             emit loaded();
         },
-        [this, generation](const std::exception_ptr& failure) {
-            if (generation != m_generation)
+        [this, request](const std::exception_ptr& failure) {
+            if (!m_requests.isCurrent(request))
                 return;
             qCWarning(lcMovementDetails) << "Failed to load invoice details:" << describeFailure(failure);
             m_loading = false;
@@ -96,7 +96,7 @@ void MovementDetailsDialog::showMovement(const QJsonObject& movement)
 
 void MovementDetailsDialog::close()
 {
-    ++m_generation;
+    m_requests.invalidate();
     hide();
 }
 

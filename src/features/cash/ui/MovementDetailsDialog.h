@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LatestRequest.h"
 #include "shell/kit/Modal.h"
 #include "shell/theme/Theme.h"
 
@@ -53,5 +54,5 @@ private:
     QJsonObject m_movement;
     Invoice m_invoice;
     bool m_loading = false;
-    quint64 m_generation = 0;
+    LatestRequest m_requests;
 };

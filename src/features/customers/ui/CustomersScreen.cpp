@@ -107,13 +107,13 @@ void CustomersScreen::stageForScreenshot(const QString& what)
 void CustomersScreen::reload()
 {
     m_loading = true;
-    const quint64 generation = ++m_generation;
+    const LatestRequest::Ticket request = m_requests.next();
     if (!m_loadedOnce)
         m_states->setCurrentWidget(m_loadingState);
     whenFinished(
         this, m_services.call([](ServiceSet& services) { return services.customers->getAllCustomers(); }),
-        [this, generation](const QJsonArray& customers) {
-            if (generation != m_generation)
+        [this, request](const QJsonArray& customers) {
+            if (!m_requests.isCurrent(request))
                 return;
             m_customers = customers;
             m_loading = false;
@@ -122,8 +122,8 @@ void CustomersScreen::reload()
             display();
             emit loaded();
         },
-        [this, generation](const std::exception_ptr& failure) {
-            if (generation != m_generation)
+        [this, request](const std::exception_ptr& failure) {
+            if (!m_requests.isCurrent(request))
                 return;
             qCWarning(lcCustomersScreen) << "Error fetching customers:" << describeFailure(failure);
             m_loading = false;

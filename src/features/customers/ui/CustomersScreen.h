@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LatestRequest.h"
 #include "features/customers/ui/DebtSettlementDialog.h"
 #include "shell/kit/CustomerFormDialog.h"
 
@@ -77,5 +78,5 @@ private:
     bool m_loading = false;
     bool m_loadedOnce = false;
     bool m_failed = false;
-    quint64 m_generation = 0;
+    LatestRequest m_requests;
 };

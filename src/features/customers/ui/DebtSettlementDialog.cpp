@@ -110,21 +110,21 @@ void DebtSettlementDialog::openFor(const QJsonObject& customer)
 
 void DebtSettlementDialog::close()
 {
-    ++m_generation;
+    m_requests.invalidate();
     hide();
 }
 
 void DebtSettlementDialog::load()
 {
     m_loading = true;
-    const quint64 generation = ++m_generation;
+    const LatestRequest::Ticket request = m_requests.next();
     const QString customerId = m_customerId;
     whenFinished(
         this, m_services.call([customerId](ServiceSet& services) {
             return services.customers->getUnpaidDebtSales(customerId);
         }),
-        [this, generation](const QJsonArray& invoices) {
-            if (generation != m_generation)
+        [this, request](const QJsonArray& invoices) {
+            if (!m_requests.isCurrent(request))
                 return;
             m_invoices = invoices;
             m_loadedAt = Clock::nowMs();
@@ -132,8 +132,8 @@ void DebtSettlementDialog::load()
             rebuild();
             emit loaded();
         },
-        [this, generation](const std::exception_ptr& failure) {
-            if (generation != m_generation)
+        [this, request](const std::exception_ptr& failure) {
+            if (!m_requests.isCurrent(request))
                 return;
             qCWarning(lcDebtDialog) << "Failed to load unpaid debt invoices:" << describeFailure(failure);
             m_invoices = QJsonArray();

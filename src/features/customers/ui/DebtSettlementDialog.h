@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LatestRequest.h"
 #include "features/customers/services/DebtSettlement.h"
 #include "shell/kit/Modal.h"
 
@@ -72,5 +73,5 @@ private:
     qint64 m_loadedAt = 0;
     bool m_loading = false;
     bool m_busy = false;
-    quint64 m_generation = 0;
+    LatestRequest m_requests;
 };

@@ -158,11 +158,11 @@ void PrinterScreen::changeEvent(QEvent* event)
 
 void PrinterScreen::load()
 {
-    const quint64 generation = ++m_loadGeneration;
+    const LatestRequest::Ticket request = m_requests.next();
     m_settings.load(translationLanguageCode())
         .then(this,
-            [this, generation](const PrinterValues& values) {
-                if (generation != m_loadGeneration)
+            [this, request](const PrinterValues& values) {
+                if (!m_requests.isCurrent(request))
                     return; // a newer read is on its way
                 m_saved = values;
                 display(values);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LatestRequest.h"
 #include "features/settings/services/PrinterSettings.h"
 
 #include <QWidget>
@@ -71,6 +72,6 @@ private:
     QString m_typeValue = QStringLiteral("usb");
     bool m_connected = true;
     bool m_showsError = false;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_requests;
     int m_loadCount = 0;
 };
