@@ -3,6 +3,7 @@
 #include "app/CodeError.h"
 #include "app/Money.h"
 #include "features/cart/services/CartTax.h"
+#include "features/cart/services/CartToSaleInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,11 +207,8 @@ double Cart::getSubtotal() const
 
 std::optional<SaleAmountsResult> Cart::recordedAmounts() const
 {
-    QList<SaleAmountLine> lines;
-    for (const CartLine& line : m_state.items)
-        lines.append({ line.quantity, line.sellingPrice, line.itemDiscount, line.costPrice });
     try {
-        return saleAmounts(lines, m_state.cartDiscount, m_taxPercent);
+        return checkoutAmounts(m_state, m_taxPercent);
     } catch (const CodeError&) {
         return std::nullopt; // a cart the sale would refuse: its plain sums are shown
     }

@@ -34,3 +34,11 @@ QJsonObject saleInputFromCart(const CartState& state, double taxPercent)
         input.insert(QStringLiteral("notes"), state.notes);
     return input;
 }
+
+SaleAmountsResult checkoutAmounts(const CartState& state, double taxPercent, double waiver)
+{
+    QList<SaleAmountLine> lines;
+    for (const CartLine& line : state.items)
+        lines.append({ line.quantity, line.sellingPrice, line.itemDiscount, line.costPrice });
+    return saleAmounts(lines, state.cartDiscount, taxPercent, waiver);
+}

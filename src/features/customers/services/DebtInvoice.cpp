@@ -14,11 +14,6 @@ const QString kSaleId = QStringLiteral("sale_id");
 const QString kItemId = QStringLiteral("item_id");
 const QString kAmount = QStringLiteral("amount");
 
-qint64 minorOf(const QJsonValue& value)
-{
-    return DebtInvoice::storedMinor(value);
-}
-
 // Stored numbers may arrive as text from older records or imports; anything unreadable is 0.
 double numberOf(const QJsonValue& value)
 {
@@ -42,9 +37,9 @@ qint64 lineWeight(const QJsonObject& item)
 {
     const QJsonValue net = item.value(QStringLiteral("line_net_amount"));
     if (net.isDouble())
-        return std::max<qint64>(0, minorOf(net));
+        return std::max<qint64>(0, DebtInvoice::storedMinor(net));
     return std::max<qint64>(0,
-        minorOf(
+        DebtInvoice::storedMinor(
             numberOf(item.value(QStringLiteral("selling_price"))) * numberOf(item.value(QStringLiteral("quantity")))));
 }
 
@@ -53,7 +48,7 @@ std::optional<qint64> storedPaidMinor(const QJsonObject& sale)
 {
     const QJsonValue stored = sale.value(QStringLiteral("debt_paid_amount"));
     if (stored.isDouble() && stored.toDouble() != 0.0)
-        return minorOf(stored);
+        return DebtInvoice::storedMinor(stored);
     return std::nullopt;
 }
 
@@ -71,19 +66,19 @@ qint64 DebtInvoice::paidMinor(StoreTransaction& transaction, const QJsonObject& 
     qint64 paid = 0;
     for (const StoredRecord& payment :
         transaction.where(WebKeys::debtPayments, kSaleId, sale.value(QStringLiteral("id")).toString()))
-        paid += minorOf(payment.body.value(kAmount));
+        paid += DebtInvoice::storedMinor(payment.body.value(kAmount));
     return paid;
 }
 
 DebtInvoice::DebtInvoice(StoreTransaction& transaction, const QJsonObject& sale)
-    : m_netMinor(minorOf(sale.value(QStringLiteral("net_amount"))))
+    : m_netMinor(DebtInvoice::storedMinor(sale.value(QStringLiteral("net_amount"))))
 {
     const QString saleId = sale.value(QStringLiteral("id")).toString();
     qint64 paidByPayments = 0;
     QHash<QString, qint64> paidByLine;
     QHash<QString, double> amountByLine;
     for (const StoredRecord& payment : transaction.where(WebKeys::debtPayments, kSaleId, saleId)) {
-        const qint64 amount = minorOf(payment.body.value(kAmount));
+        const qint64 amount = DebtInvoice::storedMinor(payment.body.value(kAmount));
         const QString itemId = payment.body.value(kItemId).toString();
         paidByPayments += amount;
         paidByLine[itemId] += amount;

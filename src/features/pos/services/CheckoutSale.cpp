@@ -27,14 +27,6 @@ double changeFor(double total, double received)
     return std::max(0.0, roundMoney(received - total));
 }
 
-SaleAmountsResult checkoutAmounts(const CartState& state, double taxPercent, double waiver)
-{
-    QList<SaleAmountLine> lines;
-    for (const CartLine& line : state.items)
-        lines.append({ line.quantity, line.sellingPrice, line.itemDiscount, line.costPrice });
-    return saleAmounts(lines, state.cartDiscount, taxPercent, waiver);
-}
-
 QString checkoutNotes(const CartState& state, double waiver, const QString& waiverReason)
 {
     QStringList notes { state.notes, state.discountReason.value_or(QString()) };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/cart/services/CartState.h"
+#include "features/cart/services/CartToSaleInput.h"
 #include "features/pos/services/ReceiptData.h"
 #include "features/sales/services/SaleAmounts.h"
 
@@ -14,9 +15,6 @@
 double cashWaiverFor(double total, double received);
 // Change to give back: what was received beyond the total, never negative.
 double changeFor(double total, double received);
-
-// The sale's amounts from the cart lines, the cart discount, the tax and the waiver.
-SaleAmountsResult checkoutAmounts(const CartState& state, double taxPercent, double waiver = 0);
 
 // The notes of a checkout sale: the cart note, the discount reasons and the waiver record,
 // those that are not empty, joined by " · "; empty when none.
