@@ -3,8 +3,37 @@
 #include "app/AppError.h"
 #include "app/CodeError.h"
 #include "app/DataDirectory.h"
+#include "app/DataLock.h"
+#include "app/FutureCallbacks.h"
 
+#include <QTest>
 #include <QUnhandledException>
+
+namespace {
+constexpr int barrierTimeoutMs = 20000;
+} // namespace
+
+bool drainQueuedDeliveries()
+{
+    // Deliveries run in the order they were queued, so one more, once it arrives, comes after
+    // every delivery queued before it.
+    QObject context;
+    bool arrived = false;
+    whenFinished(&context, QtFuture::makeReadyFuture(), [&arrived] { arrived = true; });
+    return QTest::qWaitFor([&arrived] { return arrived; }, barrierTimeoutMs);
+}
+
+bool waitForDataLockIdle()
+{
+    // A delivery still queued may queue more work under the lock; let it do so first.
+    if (!drainQueuedDeliveries())
+        return false;
+    // The lock runs its tasks in order: a no-op queued now ends after all the work before it.
+    const QFuture<void> barrier = withLocalDataLock([] {});
+    if (!QTest::qWaitFor([&barrier] { return barrier.isFinished(); }, barrierTimeoutMs))
+        return false;
+    return drainQueuedDeliveries();
+}
 
 std::exception_ptr failureOf(const std::function<void()>& action)
 {

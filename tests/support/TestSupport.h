@@ -16,6 +16,13 @@ template <typename T> T awaitResult(QFuture<T> future)
         return future.result();
 }
 
+// Runs the deliveries already queued for this thread (results sent back by whenFinished and the
+// like); false when they did not all run in time.
+bool drainQueuedDeliveries();
+// Waits until the work queued under the data lock so far has run and its results have reached
+// this thread: the barrier before asserting that an action started nothing.
+bool waitForDataLockIdle();
+
 // The failure a callable throws, or null when it does not throw.
 std::exception_ptr failureOf(const std::function<void()>& action);
 // The code of a CodeError / key of an AppError (unwrapping QUnhandledException), else "".

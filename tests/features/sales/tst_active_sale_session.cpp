@@ -98,7 +98,8 @@ private slots:
 
         QTRY_COMPARE(stateOf(shop.onlySession()), QStringLiteral("open"));
         QTRY_VERIFY(active.idle().isFinished());
-        QTest::qWait(ActiveSaleSession::saveDelayMs + 100);
+        // A second save the burst left waiting would be written now.
+        active.savePendingChangesNow();
         QTRY_VERIFY(active.idle().isFinished());
 
         const QJsonObject session = shop.onlySession();
@@ -168,7 +169,7 @@ private slots:
         QCOMPARE(after.state().cartDiscount, 5.0);
 
         // Restoring is not a change to write back; the next real change goes to the same session.
-        QTest::qWait(ActiveSaleSession::saveDelayMs + 100);
+        active.savePendingChangesNow();
         QTRY_VERIFY(active.idle().isFinished());
         QCOMPARE(revisionOf(shop.onlySession()), 1);
         after.removeFromCart(QStringLiteral("b"));

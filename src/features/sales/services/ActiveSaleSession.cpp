@@ -1,6 +1,7 @@
 #include "features/sales/services/ActiveSaleSession.h"
 
 #include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/HeldBillsStore.h"
 #include "features/sales/services/SaleSessionHelpers.h"
@@ -21,9 +22,26 @@ namespace {
 
 const QString idField = QStringLiteral("id");
 
-void logFailure(const char* context)
+void logFailure(const char* context, const std::exception_ptr& failure)
 {
-    qCWarning(lcSaleSessions).noquote() << context << describeFailure(std::current_exception());
+    qCWarning(lcSaleSessions).noquote() << context << describeFailure(failure);
+}
+
+// The call's end on `context`'s thread: a failure goes to `recover` and stops there, so whatever
+// waits on the returned future goes on either way.
+template <typename T>
+QFuture<void> recovered(
+    QObject* context, const QFuture<T>& call, std::function<void(const std::exception_ptr&)> recover)
+{
+    auto ended = std::make_shared<QPromise<void>>();
+    ended->start();
+    whenFinished(
+        context, call, [ended](const auto&...) { ended->finish(); },
+        [ended, recover](const std::exception_ptr& failure) {
+            recover(failure);
+            ended->finish();
+        });
+    return ended->future();
 }
 
 QJsonValue textOrNull(const std::optional<QString>& value)
@@ -57,11 +75,16 @@ void ActiveSaleSession::closeActiveSession(const QString& saleId)
 {
     // A save still waiting for the quiet period is queued first, so the closed session holds the
     // lines that were sold.
-    if (m_saveTimer.isActive()) {
-        m_saveTimer.stop();
-        queueSave();
-    }
+    savePendingChangesNow();
     enqueue([this, saleId] { return closeRememberedSession(saleId); });
+}
+
+void ActiveSaleSession::savePendingChangesNow()
+{
+    if (!m_saveTimer.isActive())
+        return;
+    m_saveTimer.stop();
+    queueSave();
 }
 
 void ActiveSaleSession::onCartChanged()
@@ -93,20 +116,21 @@ void ActiveSaleSession::queueSave()
 void ActiveSaleSession::enqueue(std::function<QFuture<void>()> job)
 {
     // The tail moves before the job can start: a job whose calls answer at once, or that leads to
-    // another job being queued, still runs in its place. Continuations that take the future itself
-    // run whether the job before failed or not.
+    // another job being queued, still runs in its place. A failed job ends its turn all the same,
+    // so the next one runs.
     auto finished = std::make_shared<QPromise<void>>();
     finished->start();
-    QFuture<void> previous = std::exchange(m_tail, finished->future());
-    previous.then(this, [job = std::move(job), finished](const QFuture<void>&) {
-        job().then([finished](const QFuture<void>&) { finished->finish(); });
-    });
+    const QFuture<void> previous = std::exchange(m_tail, finished->future());
+    const auto endTurn = [finished](const auto&...) { finished->finish(); };
+    const auto runJob
+        = [this, job = std::move(job), endTurn](const auto&...) { whenFinished(this, job(), endTurn, endTurn); };
+    whenFinished(this, previous, runJob, runJob);
 }
 
 QFuture<void> ActiveSaleSession::restoreOpenSession(quint64 changeMark)
 {
-    return m_services.call([](ServiceSet& s) { return s.saleSessions->getOpenSession(); })
-        .then(this,
+    const QFuture<void> restored
+        = continueOn(this, m_services.call([](ServiceSet& s) { return s.saleSessions->getOpenSession(); }),
             [this, changeMark](const QJsonValue& session) -> QFuture<void> {
                 const bool found = session.isObject();
                 const QString id = session.toObject().value(idField).toString();
@@ -125,9 +149,9 @@ QFuture<void> ActiveSaleSession::restoreOpenSession(quint64 changeMark)
                 if (found && shouldRestoreDraft(m_cart.getItemCount(), session) && m_cart.state().items.isEmpty())
                     restoreCart(session.toObject());
                 return QtFuture::makeReadyFuture();
-            })
-        .unwrap()
-        .onFailed(this, [] { logFailure("Error restoring sale session:"); });
+            }).unwrap();
+    return recovered(this, restored,
+        [](const std::exception_ptr& failure) { logFailure("Error restoring sale session:", failure); });
 }
 
 QFuture<void> ActiveSaleSession::saveSession(const QJsonObject& changes)
@@ -138,22 +162,21 @@ QFuture<void> ActiveSaleSession::saveSession(const QJsonObject& changes)
     } else {
         const QJsonObject fields { { QStringLiteral("cart_discount"),
             changes.value(QStringLiteral("cart_discount")) } };
-        target = m_services.call([fields](ServiceSet& s) { return s.saleSessions->createSession(fields); })
-                     .then(this, [this](const QJsonObject& created) {
-                         m_sessionId = created.value(idField).toString();
-                         return *m_sessionId;
-                     });
+        target = continueOn(this,
+            m_services.call([fields](ServiceSet& s) { return s.saleSessions->createSession(fields); }),
+            [this](const QJsonObject& created) {
+                m_sessionId = created.value(idField).toString();
+                return *m_sessionId;
+            });
     }
-    return target
-        .then(this,
-            [this, changes](const QString& id) {
-                return m_services.call(
-                    [id, changes](ServiceSet& s) { return s.saleSessions->saveSession(id, changes); });
-            })
-        .unwrap()
-        // An id the store no longer knew comes back as a new session: write to that one from now on.
-        .then(this, [this](const QJsonObject& saved) { m_sessionId = saved.value(idField).toString(); })
-        .onFailed(this, [] { logFailure("Error saving sale session:"); });
+    const QFuture<QJsonObject> saved = continueOn(this, target, [this, changes](const QString& id) {
+        return m_services.call([id, changes](ServiceSet& s) { return s.saleSessions->saveSession(id, changes); });
+    }).unwrap();
+    // An id the store no longer knew comes back as a new session: write to that one from now on.
+    const QFuture<void> remembered = continueOn(
+        this, saved, [this](const QJsonObject& session) { m_sessionId = session.value(idField).toString(); });
+    return recovered(
+        this, remembered, [](const std::exception_ptr& failure) { logFailure("Error saving sale session:", failure); });
 }
 
 QFuture<void> ActiveSaleSession::cancelRememberedSession()
@@ -161,9 +184,8 @@ QFuture<void> ActiveSaleSession::cancelRememberedSession()
     if (!m_sessionId)
         return QtFuture::makeReadyFuture();
     const QString id = *std::exchange(m_sessionId, std::nullopt);
-    return m_services.call([id](ServiceSet& s) { s.saleSessions->cancelSession(id); }).onFailed(this, [] {
-        logFailure("Error cancelling empty sale session:");
-    });
+    return recovered(this, m_services.call([id](ServiceSet& s) { s.saleSessions->cancelSession(id); }),
+        [](const std::exception_ptr& failure) { logFailure("Error cancelling empty sale session:", failure); });
 }
 
 QFuture<void> ActiveSaleSession::closeRememberedSession(const QString& saleId)
@@ -171,9 +193,9 @@ QFuture<void> ActiveSaleSession::closeRememberedSession(const QString& saleId)
     if (!m_sessionId)
         return QtFuture::makeReadyFuture();
     const QString id = *std::exchange(m_sessionId, std::nullopt);
-    return m_services.call([id, saleId](ServiceSet& s) { s.saleSessions->closeSession(id, saleId); })
-        .onFailed(this, [this, id] {
-            logFailure("Error closing sale session:");
+    return recovered(this, m_services.call([id, saleId](ServiceSet& s) { s.saleSessions->closeSession(id, saleId); }),
+        [this, id](const std::exception_ptr& failure) {
+            logFailure("Error closing sale session:", failure);
             // Without its lines the session is never offered back as a cart that was already sold.
             // Queued on the data lock now, so it still runs before any later session call.
             m_services.call([id](ServiceSet& s) {

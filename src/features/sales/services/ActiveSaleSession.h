@@ -30,6 +30,8 @@ public:
     // Right after a sale is recorded, before the cart is cleared: the session ends "closed" with
     // the sale id once the writes queued before it are done.
     void closeActiveSession(const QString& saleId);
+    // Changes still waiting for the quiet period are saved at once rather than when it ends.
+    void savePendingChangesNow();
 
     // Completes when every session call queued so far has run.
     QFuture<void> idle() const { return m_tail; }
