@@ -1,6 +1,7 @@
 #include "app/CodeError.h"
 #include "app/Money.h"
 #include "features/products/services/PricingRules.h"
+#include "features/products/services/ProductDraftValidator.h"
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -58,6 +60,46 @@ QJsonObject offer(const QJsonValue& quantity, const QJsonValue& price)
     return { { QStringLiteral("quantity"), quantity }, { QStringLiteral("price"), price } };
 }
 
+// A draft rule by name applied to `args` (missing ones read as undefined), its result as JSON.
+QJsonValue applyDraftRule(const ProductDraftValidator& rules, const QString& rule, const QJsonArray& args)
+{
+    const QJsonValue first = args.at(0);
+    const QJsonValue second = args.at(1);
+    if (rule == u"name")
+        return rules.name(first);
+    if (rule == u"cost")
+        return rules.cost(first, second.toBool());
+    if (rule == u"price")
+        return rules.sellingPrice(first);
+    if (rule == u"quantity")
+        return rules.quantity(first);
+    if (rule == u"discount")
+        return rules.discount(first, second);
+    if (rule == u"expiry")
+        return rules.expiryDate(first);
+    if (rule == u"reminder")
+        return rules.reminderDays(first);
+    if (rule == u"saleUnit") {
+        const SaleUnit unit = rules.saleUnit(first, second, args.at(2).toString());
+        return QJsonArray { unit.name, unit.factor };
+    }
+    if (rule == u"group") {
+        std::optional<PricingGroup> typed;
+        if (first.isObject())
+            typed = PricingGroup { first[u"quantity"].toInt(), first[u"cost"].toDouble(), first[u"price"].toDouble() };
+        const PricingDocument withGroup = rules.withGroup(PricingDocument {}, typed);
+        return QJsonObject { { QStringLiteral("quantity"), withGroup.group->quantity },
+            { QStringLiteral("cost"), withGroup.group->cost }, { QStringLiteral("price"), withGroup.group->price } };
+    }
+    throw std::logic_error("unknown draft rule");
+}
+
+QJsonObject group(int quantity, double cost, double price)
+{
+    return { { QStringLiteral("quantity"), quantity }, { QStringLiteral("cost"), cost },
+        { QStringLiteral("price"), price } };
+}
+
 } // namespace
 
 class TestProductRules : public QObject
@@ -65,6 +107,121 @@ class TestProductRules : public QObject
     Q_OBJECT
 
 private slots:
+    // Every row runs in the form's wording and in the catalogue's; a refusal gives each its key.
+    void draftRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QJsonArray>("args");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::addColumn<QString>("formKey");
+        QTest::addColumn<QString>("catalogueKey");
+        const auto accepted
+            = [](const char* name, const char* rule, const QJsonArray& args, const QJsonValue& expected) {
+                  QTest::newRow(name) << QString::fromLatin1(rule) << args << expected << QString() << QString();
+              };
+        const auto refused = [](const char* name, const char* rule, const QJsonArray& args, const char* formKey,
+                                 const char* catalogueKey = nullptr) {
+            QTest::newRow(name) << QString::fromLatin1(rule) << args << QJsonValue() << QString::fromLatin1(formKey)
+                                << QString::fromLatin1(catalogueKey ? catalogueKey : formKey);
+        };
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QJsonValue null(QJsonValue::Null);
+
+        accepted("name trimmed", "name", { QStringLiteral("  Lait ") }, QStringLiteral("Lait"));
+        refused("name blank", "name", { QStringLiteral("   ") }, "message309", "message341");
+        refused("name missing", "name", {}, "message309", "message341");
+
+        accepted("cost", "cost", { 12.5, false }, 12.5);
+        accepted("cost as text", "cost", { QStringLiteral(" 12.5 "), false }, 12.5);
+        accepted("cost unknown when allowed", "cost", { 0, true }, 0);
+        refused("cost zero", "cost", { 0, false }, "message310", "message342");
+        refused("cost negative though allowed missing", "cost", { -1, true }, "message310", "message342");
+        refused("cost missing", "cost", {}, "message310", "message342");
+        refused("cost unreadable amount", "cost", { nan, false }, "message310", "message342");
+        refused("cost with a comma", "cost", { QStringLiteral("12,5"), false }, "message310", "message342");
+
+        accepted("price", "price", { 60 }, 60);
+        refused("price zero", "price", { 0 }, "message311", "message343");
+        refused("price negative", "price", { -5 }, "message311", "message343");
+        refused("price word", "price", { QStringLiteral("soixante") }, "message311", "message343");
+        refused("price infinite", "price", { std::numeric_limits<double>::infinity() }, "message311", "message343");
+
+        accepted("quantity absent is 0", "quantity", {}, 0);
+        accepted("quantity null is 0", "quantity", { null }, 0);
+        accepted("quantity decimal", "quantity", { 2.5 }, 2.5);
+        accepted("quantity as text", "quantity", { QStringLiteral("3") }, 3);
+        refused("quantity negative", "quantity", { -1 }, "message312", "message344");
+        refused("quantity word", "quantity", { QStringLiteral("abc") }, "message312", "message344");
+        refused("quantity unreadable", "quantity", { nan }, "message312", "message344");
+
+        accepted("no promotion", "discount", { null, 60 }, null);
+        accepted("blank promotion", "discount", { QStringLiteral(" "), 60 }, null);
+        accepted("promotion of 0", "discount", { 0, 60 }, 0);
+        accepted("promotion just below", "discount", { 59.99, 60 }, 59.99);
+        accepted("promotion as text", "discount", { QStringLiteral(" 50 "), QStringLiteral("60") }, 50);
+        refused("promotion equal to the price", "discount", { 60, 60 }, "product.discountInvalid");
+        refused("promotion negative", "discount", { -1, 60 }, "product.discountInvalid");
+        refused("promotion unreadable", "discount", { nan, 60 }, "product.discountInvalid");
+        refused("promotion with a comma", "discount", { QStringLiteral("12,5"), 60 }, "product.discountInvalid");
+
+        accepted("no expiry", "expiry", { QString() }, null);
+        accepted("expiry floored", "expiry", { 1718000000000.7 }, qint64(1718000000000));
+        accepted("expiry as text", "expiry", { QStringLiteral("1718000000000") }, qint64(1718000000000));
+        refused("expiry 0", "expiry", { 0 }, "product.expiryInvalid");
+        refused("expiry negative", "expiry", { -3 }, "product.expiryInvalid");
+        refused("expiry word", "expiry", { QStringLiteral("demain") }, "product.expiryInvalid");
+
+        accepted("no reminder", "reminder", { null }, null);
+        accepted("reminder 0", "reminder", { 0 }, 0);
+        accepted("reminder floored", "reminder", { QStringLiteral("10.9") }, 10);
+        accepted("reminder a year", "reminder", { QStringLiteral("365") }, 365);
+        refused("reminder above a year", "reminder", { 366 }, "product.expiryInvalid");
+        refused("reminder negative", "reminder", { -1 }, "product.expiryInvalid");
+        refused("reminder word", "reminder", { QStringLiteral("abc") }, "product.expiryInvalid");
+
+        accepted("no sale unit", "saleUnit", { null, QString(), QStringLiteral("piece") }, QJsonArray { null, null });
+        accepted("sale unit trimmed, factor rounded", "saleUnit",
+            { QStringLiteral(" sac "), 2.12345678, QStringLiteral("kg") },
+            QJsonArray { QStringLiteral("sac"), 2.123457 });
+        accepted("sale unit factor at 10^9", "saleUnit", { QStringLiteral("lot"), 1e9, QStringLiteral("piece") },
+            QJsonArray { QStringLiteral("lot"), 1e9 });
+        refused("sale unit without factor", "saleUnit", { QStringLiteral("carton"), null, QStringLiteral("piece") },
+            "product.saleUnitInvalid");
+        refused(
+            "factor without sale unit", "saleUnit", { null, 12, QStringLiteral("piece") }, "product.saleUnitInvalid");
+        refused("sale unit factor 0", "saleUnit", { QStringLiteral("carton"), 0, QStringLiteral("piece") },
+            "product.saleUnitInvalid");
+        refused("sale unit factor above 10^9", "saleUnit",
+            { QStringLiteral("carton"), 1000000001, QStringLiteral("piece") }, "product.saleUnitInvalid");
+        refused("sale unit same as base", "saleUnit", { QStringLiteral(" kg "), 2, QStringLiteral("Kg") },
+            "product.saleUnitSameAsBase");
+
+        accepted("group", "group", { group(12, 600, 900) }, group(12, 600, 900));
+        refused("no group", "group", { null }, "pricing.invalid");
+        refused("group of no unit", "group", { group(0, 1, 2) }, "pricing.invalid");
+        refused("group without cost", "group", { group(2, 0, 2) }, "pricing.invalid");
+        refused("group without price", "group", { group(2, 1, 0) }, "pricing.invalid");
+        refused("group cost the rules refuse", "group", { group(2, 10.125, 20) }, "pricing.invalid");
+    }
+
+    void draftRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QJsonArray, args);
+        QFETCH(QJsonValue, expected);
+        QFETCH(QString, formKey);
+        QFETCH(QString, catalogueKey);
+        for (const auto wording : { ProductDraftValidator::Wording::Form, ProductDraftValidator::Wording::Catalogue }) {
+            const QString key = wording == ProductDraftValidator::Wording::Form ? formKey : catalogueKey;
+            QJsonValue result;
+            const std::exception_ptr failure
+                = failureOf([&] { result = applyDraftRule(ProductDraftValidator(wording), rule, args); });
+            QCOMPARE(failureKey(failure), key);
+            if (key.isEmpty())
+                QCOMPARE(result, expected);
+        }
+    }
+
     void stockRules_data()
     {
         QTest::addColumn<QJsonObject>("record");

@@ -6,8 +6,8 @@
 #include "app/Uuid.h"
 #include "features/products/services/PricingRules.h"
 #include "features/products/services/ProductCleaners.h"
+#include "features/products/services/ProductDraftValidator.h"
 #include "features/products/services/ProductImage.h"
-#include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
 #include "store/LocalStore.h"
 #include "store/PhotoStore.h"
@@ -70,11 +70,6 @@ QJsonValue pricingRulesValue(const QJsonValue& value)
     if (value.isString())
         return value;
     return jsonText(value);
-}
-
-QJsonValue discountValue(const QJsonValue& value)
-{
-    return isEmptyInput(value) ? QJsonValue(QJsonValue::Null) : QJsonValue(numberFromInput(value));
 }
 
 // Null and absent promotional prices count as the same "no promotion".
@@ -273,23 +268,17 @@ QString ProductsRepository::createProduct(const QJsonObject& input, const QJsonV
         if (!pricingRules.isUndefined())
             readPricing(pricingRules);
 
-        const QString name = textFromInput(input.value(kName));
-        if (name.isEmpty())
-            throw AppError(QStringLiteral("message341"));
-
-        const double cost = cleanCost(input.value(kCostPrice), input.value(kAllowMissingCost).toBool(false));
-        const double sellingPrice = cleanSellingPrice(input.value(kSellingPrice));
-        const double stock = cleanStock(input.value(kStockQuantity));
-
-        const QJsonValue discount = input.value(kDiscountPrice);
-        if (!isEmptyInput(discount) && !isValidDiscount(discount, sellingPrice))
-            throw AppError(QStringLiteral("product.discountInvalid"));
-
-        const QJsonValue expiryDate = cleanExpiryDate(input.value(kExpiryDate));
-        const QJsonValue reminderDays = cleanReminderDays(input.value(kReminderDays));
+        const ProductDraftValidator rules(ProductDraftValidator::Wording::Catalogue);
+        const QString name = rules.name(input.value(kName));
+        const double cost = rules.cost(input.value(kCostPrice), input.value(kAllowMissingCost).toBool(false));
+        const double sellingPrice = rules.sellingPrice(input.value(kSellingPrice));
+        const double stock = rules.quantity(input.value(kStockQuantity));
+        const QJsonValue discount = rules.discount(input.value(kDiscountPrice), sellingPrice);
+        const QJsonValue expiryDate = rules.expiryDate(input.value(kExpiryDate));
+        const QJsonValue reminderDays = rules.reminderDays(input.value(kReminderDays));
 
         const QString unit = unitOf(input.value(kUnit));
-        const SaleUnit saleUnit = cleanSaleUnit(input.value(kSaleUnit), input.value(kSaleUnitFactor), unit);
+        const SaleUnit saleUnit = rules.saleUnit(input.value(kSaleUnit), input.value(kSaleUnitFactor), unit);
 
         QJsonObject record;
         setOptionalText(record, kBarcode, input.value(kBarcode));
@@ -312,7 +301,7 @@ QString ProductsRepository::createProduct(const QJsonObject& input, const QJsonV
         record.insert(kCostPrice, cost);
         record.insert(kSellingPrice, sellingPrice);
         record.insert(kPricingRules, pricingRulesValue(pricingRules));
-        record.insert(kDiscountPrice, discountValue(discount));
+        record.insert(kDiscountPrice, discount);
         record.insert(kPriceRevision, 1);
         record.insert(kStockQuantity, stock);
         record.insert(kStockTracked, given(input, kStockTracked).value_or(1));
@@ -349,14 +338,11 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
             return;
         const QJsonObject old = stored->body;
 
+        const ProductDraftValidator rules(ProductDraftValidator::Wording::Catalogue);
         if (changes.contains(kPricingRules))
             readPricing(changes.value(kPricingRules));
-        const QJsonValue discount = changes.value(kDiscountPrice);
-        if (!isEmptyInput(discount)) {
-            const QJsonValue price = given(changes, kSellingPrice).value_or(old.value(kSellingPrice));
-            if (!isValidDiscount(discount, price))
-                throw AppError(QStringLiteral("product.discountInvalid"));
-        }
+        const QJsonValue discount = rules.discount(
+            changes.value(kDiscountPrice), given(changes, kSellingPrice).value_or(old.value(kSellingPrice)));
         if (changes.contains(kSku))
             requireUniqueSku(textFromInput(changes.value(kSku)), id);
 
@@ -373,25 +359,25 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
             const double oldCost = numberFromInput(old.value(kCostPrice));
             const bool allowMissing
                 = changes.value(kAllowMissingCost).toBool(false) || !std::isfinite(oldCost) || oldCost <= 0;
-            record.insert(kCostPrice, cleanCost(changes.value(kCostPrice), allowMissing));
+            record.insert(kCostPrice, rules.cost(changes.value(kCostPrice), allowMissing));
         }
         if (given(changes, kSellingPrice))
-            record.insert(kSellingPrice, cleanSellingPrice(changes.value(kSellingPrice)));
+            record.insert(kSellingPrice, rules.sellingPrice(changes.value(kSellingPrice)));
         if (given(changes, kStockQuantity))
-            record.insert(kStockQuantity, cleanStock(changes.value(kStockQuantity)));
+            record.insert(kStockQuantity, rules.quantity(changes.value(kStockQuantity)));
         if (given(changes, kMinStockAlert)) {
             const double alert = numberFromInput(changes.value(kMinStockAlert));
             if (std::isfinite(alert))
                 record.insert(kMinStockAlert, alert);
         }
         if (changes.contains(kDiscountPrice))
-            record.insert(kDiscountPrice, discountValue(discount));
+            record.insert(kDiscountPrice, discount);
         if (changes.contains(kPricingRules))
             record.insert(kPricingRules, pricingRulesValue(changes.value(kPricingRules)));
         if (changes.contains(kExpiryDate))
-            record.insert(kExpiryDate, cleanExpiryDate(changes.value(kExpiryDate)));
+            record.insert(kExpiryDate, rules.expiryDate(changes.value(kExpiryDate)));
         if (changes.contains(kReminderDays))
-            record.insert(kReminderDays, cleanReminderDays(changes.value(kReminderDays)));
+            record.insert(kReminderDays, rules.reminderDays(changes.value(kReminderDays)));
 
         const QString newUnit = textFromInput(changes.value(kUnit));
         const QString unit = newUnit.isEmpty() ? unitOf(old.value(kUnit)) : newUnit;
@@ -399,7 +385,7 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
         if (changes.contains(kSaleUnit) || changes.contains(kSaleUnitFactor)) {
             const auto pick
                 = [&](const QString& key) { return changes.contains(key) ? changes.value(key) : old.value(key); };
-            const SaleUnit saleUnit = cleanSaleUnit(pick(kSaleUnit), pick(kSaleUnitFactor), unit);
+            const SaleUnit saleUnit = rules.saleUnit(pick(kSaleUnit), pick(kSaleUnitFactor), unit);
             record.insert(kSaleUnit, saleUnit.name);
             record.insert(kSaleUnitFactor, saleUnit.factor);
         }
