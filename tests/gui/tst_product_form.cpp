@@ -232,6 +232,18 @@ private slots:
         QVERIFY(f.products().isEmpty());
     }
 
+    void groupWithoutPriceIsNotSaved()
+    {
+        FormFixture f;
+        PricingEditor* pricing = f.form.pricing();
+        pricing->groupQuantity()->setText(QStringLiteral("12"));
+        pricing->groupCost()->setText(QStringLiteral("600"));
+        QTest::mouseClick(pricing->saveGroupButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.shownMessage(), t(QStringLiteral("pricing.invalid")));
+        QVERIFY(!pricing->rules().group);
+        QCOMPARE(f.form.costInput()->text(), QStringLiteral("0"));
+    }
+
     void packagingsStoreBaseUnits()
     {
         FormFixture f;
@@ -360,7 +372,7 @@ private slots:
             customers.append(QJsonObject { { QStringLiteral("id"), QStringLiteral("c%1").arg(i) },
                 { QStringLiteral("name"), QStringLiteral("Client fidèle numéro %1").arg(i) } });
         f.form.openNew(1, {}, customers);
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // lays out what the opening asked for
         // The customers' chips wrap instead of pushing fields past the dialog's edge.
         auto* chip = f.form.pricing()->customerChip(QStringLiteral("c39"));
         QVERIFY(chip && chip->isVisibleTo(&f.form));

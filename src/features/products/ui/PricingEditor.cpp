@@ -1,10 +1,12 @@
 #include "features/products/ui/PricingEditor.h"
 
+#include "app/AppError.h"
 #include "app/CodeError.h"
 #include "app/CurrencyFormat.h"
 #include "app/Money.h"
 #include "app/Translator.h"
 #include "features/cart/services/TillInput.h"
+#include "features/products/services/ProductDraftValidator.h"
 #include "features/products/services/ProductFormRules.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ChipButton.h"
@@ -214,12 +216,13 @@ void PricingEditor::saveGroup()
 {
     const PricingGroup group { countOf(m_groupQuantity), decimalAmount(m_groupCost->text()),
         decimalAmount(m_groupPrice->text()) };
-    if (!(group.cost > 0) || !(group.price > 0) || group.quantity < 1) {
-        notify({ t(QStringLiteral("message020")), t(QStringLiteral("pricing.invalid")) }, {});
+    PricingDocument next;
+    try {
+        next = ProductDraftValidator(ProductDraftValidator::Wording::Form).withGroup(m_rules, group);
+    } catch (const AppError& refusal) {
+        notify({ t(QStringLiteral("message020")), t(refusal.key(), refusal.params()) }, {});
         return;
     }
-    PricingDocument next = m_rules;
-    next.group = group;
     if (apply(next))
         emit groupApplied(group.cost / group.quantity, group.price / group.quantity);
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include "features/products/ui/ProductDraft.h"
 #include "shell/kit/Modal.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <optional>
 
 class Button;
 class CategoryPicker;
 class ChipButton;
 class ExpiryEditor;
 class Input;
+class PackageStockAid;
 class Preferences;
 class PricingEditor;
+class ProductExpirySection;
+class ProductPhotoPicker;
+class ProductSaver;
+class ProductUnitSection;
 class ProtectedServices;
 class QLabel;
 class ScanDialog;
@@ -37,8 +45,8 @@ public:
 
     bool isEditing() const { return !m_editId.isEmpty(); }
     bool isBusy() const { return m_busy; }
-    QString photoUri() const { return m_photoUri; }
-    QLabel* photoPreview() const { return m_photo; }
+    QString photoUri() const;
+    QLabel* photoPreview() const;
 
     Input* nameInput() const { return m_name; }
     Input* barcodeInput() const { return m_barcode; }
@@ -50,17 +58,17 @@ public:
     Input* discountInput() const { return m_discount; }
     Input* stockInput() const { return m_stock; }
     Input* thresholdInput() const { return m_threshold; }
-    Input* unitInput() const { return m_unit; }
+    Input* unitInput() const;
     ChipButton* unitChip(const QString& unit) const;
-    ThemedLabel* weightHint() const { return m_weightHint; }
-    Input* saleUnitName() const { return m_saleUnitName; }
-    Input* saleUnitFactor() const { return m_saleUnitFactor; }
+    ThemedLabel* weightHint() const;
+    Input* saleUnitName() const;
+    Input* saleUnitFactor() const;
     PricingEditor* pricing() const { return m_pricing; }
-    Input* cartonsInput() const { return m_cartons; }
-    Input* looseInput() const { return m_loose; }
+    Input* cartonsInput() const;
+    Input* looseInput() const;
     CategoryPicker* categoryPicker() const { return m_categories; }
-    ExpiryEditor* expiry() const { return m_expiry; }
-    Input* reminderInput() const { return m_reminder; }
+    ExpiryEditor* expiry() const;
+    Input* reminderInput() const;
     Button* submitButton() const { return m_submit; }
     Button* cancelButton() const { return m_cancel; }
     Button* scanButton() const { return m_scan; }
@@ -74,41 +82,26 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Prepared
-    {
-        QJsonObject input;
-        QJsonValue image = QJsonValue::Undefined;
-    };
-
     void retranslate();
     void reset();
     void setBusy(bool busy);
-    void showPhoto();
     void updatePriceFields();
-    void updateUnitChips();
-    void fillStockFromPackages();
-    void fail(const QString& text);
+    // Units per package for counting stock: the first packaging's, else the secondary unit's.
+    double unitsPerPackage() const;
     // The checked input, or nothing after showing why not.
-    std::optional<Prepared> prepare();
-    void confirmZeroDiscount(const Prepared& prepared);
-    void checkBarcode(const Prepared& prepared);
-    void save(const Prepared& prepared);
+    std::optional<ProductDraft> prepare();
+    // Throws AppError with the refusal's key.
+    ProductDraft checkedDraft();
 
-    ProtectedServices& m_services;
     const Preferences& m_preferences;
+    ProductSaver* m_saver;
     QString m_editId;
     double m_oldStock = 0;
-    QString m_photoUri;
-    bool m_photoRemoved = false;
-    bool m_photoChanged = false;
     bool m_busy = false;
     qint64 m_nextSkuNumber = 1;
 
     ThemedLabel* m_title;
-    QLabel* m_photo;
-    ThemedLabel* m_photoTitle;
-    Button* m_pickPhoto;
-    Button* m_removePhoto;
+    ProductPhotoPicker* m_photo;
     Input* m_name;
     Input* m_barcode;
     Button* m_scan;
@@ -123,22 +116,11 @@ private:
     Input* m_stock;
     Input* m_threshold;
     ThemedLabel* m_stockHint;
-    QWidget* m_unitChips;
-    Input* m_unit;
-    ThemedLabel* m_weightHint;
-    ThemedLabel* m_pieceHint;
-    ThemedLabel* m_saleUnitTitle;
-    ThemedLabel* m_saleUnitHint;
-    Input* m_saleUnitName;
-    Input* m_saleUnitFactor;
+    ProductUnitSection* m_units;
     PricingEditor* m_pricing;
-    Input* m_cartons;
-    Input* m_loose;
+    PackageStockAid* m_packageStock;
     CategoryPicker* m_categories;
-    ExpiryEditor* m_expiry;
-    ThemedLabel* m_expiryHint;
-    QWidget* m_reminderChips;
-    Input* m_reminder;
+    ProductExpirySection* m_expiry;
     Button* m_cancel;
     Button* m_submit;
     ScanDialog* m_scanDialog = nullptr;
