@@ -1,3 +1,4 @@
+#include "app/Clock.h"
 #include "app/Translator.h"
 #include "settings/Preferences.h"
 #include "settings/StoreProfile.h"
@@ -22,12 +23,12 @@
 #include "store/LocalStore.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -443,15 +444,22 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(ToastHost::current(), &host);
+        // The notices' time runs on a clock the test moves, whatever the machine's load.
+        qint64 now = Clock::nowMs();
+        Clock::setSource([&now] { return now; });
+        const auto realClock = qScopeGuard([] { Clock::reset(); });
+        const auto letPass = [&](int ms) {
+            now += ms;
+            host.hideIfDue();
+        };
 
         toast(QStringLiteral("first"));
         QVERIFY(host.isShowing());
-        QTest::qWait(1000);
+        letPass(1000);
         toast(QStringLiteral("second"));
-        QElapsedTimer sinceSecond;
-        sinceSecond.start();
+        const qint64 secondAt = now;
         QCOMPARE(host.text(), QStringLiteral("second"));
-        // Restarted: the first toast had about 1,200 ms left. Slack for a loaded machine.
+        // Restarted: the first toast had 1,200 ms left.
         QVERIFY2(host.remainingTime() > 1600, qPrintable(QString::number(host.remainingTime())));
 
         // Placed 8 below the top, centred.
@@ -459,11 +467,14 @@ private slots:
         QVERIFY(qAbs(host.geometry().center().x() - window.width() / 2) <= 1);
 
         // The first toast's time would end 1,200 ms from here; the second's must go on.
-        QTest::qWait(1500);
+        letPass(1500);
         QVERIFY(host.isShowing());
         QCOMPARE(host.text(), QStringLiteral("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(!host.isShowing(), 1500);
-        QVERIFY2(sinceSecond.elapsed() >= 2150, qPrintable(QString::number(sinceSecond.elapsed())));
+        // ...and end within 1,500 ms more.
+        for (int step = 0; step < 150 && host.isShowing(); ++step)
+            letPass(10);
+        QVERIFY(!host.isShowing());
+        QVERIFY2(now - secondAt >= 2150, qPrintable(QString::number(now - secondAt)));
     }
 
     void longToastWrapsWithin90PercentOfTheWindow()

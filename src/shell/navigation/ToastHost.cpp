@@ -1,5 +1,6 @@
 #include "shell/navigation/ToastHost.h"
 
+#include "app/Clock.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -9,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcToast, "tillvane.shell")
 
@@ -38,7 +41,7 @@ ToastHost::ToastHost(QWidget* window)
 
     m_timer.setSingleShot(true);
     m_timer.setInterval(durationMs);
-    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    connect(&m_timer, &QTimer::timeout, this, &ToastHost::hideIfDue);
     connect(&Theme::notifier(), &ThemeNotifier::themeChanged, this, &ToastHost::applyTheme);
     m_window->installEventFilter(this);
     applyTheme();
@@ -63,7 +66,28 @@ void ToastHost::showText(const QString& text)
     place();
     QWidget::show();
     raise();
-    m_timer.start();
+    m_shownAtMs = Clock::nowMs();
+    m_timer.start(durationMs);
+}
+
+int ToastHost::remainingTime() const
+{
+    if (!m_timer.isActive())
+        return -1;
+    const qint64 left = durationMs - (Clock::nowMs() - m_shownAtMs);
+    return int(std::clamp<qint64>(left, 0, durationMs));
+}
+
+void ToastHost::hideIfDue()
+{
+    const qint64 left = durationMs - (Clock::nowMs() - m_shownAtMs);
+    // A timer may fire a little early; a clock set back goes no further than one full time.
+    if (left > 0 && left <= durationMs) {
+        m_timer.start(int(left));
+        return;
+    }
+    m_timer.stop();
+    hide();
 }
 
 QString ToastHost::text() const

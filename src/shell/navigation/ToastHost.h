@@ -8,6 +8,7 @@ class QLabel;
 // Short notices at the top of a window: one at a time, a pill centred 8 px below the top,
 // at most 90 % of the window wide, shown for 2,200 ms. A new notice replaces the one on
 // screen and restarts the time; there is no queue. The last host created serves toast().
+// The time is counted on Clock, so a test that sets the clock decides when a notice goes.
 class ToastHost : public QWidget
 {
     Q_OBJECT
@@ -25,7 +26,9 @@ public:
     QString text() const;
     bool isShowing() const { return isVisible(); }
     // Milliseconds until the notice goes, -1 when none is shown.
-    int remainingTime() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
+    int remainingTime() const;
+    // Hides the notice once its time is up; the timer calls it, as does a test that moved Clock.
+    void hideIfDue();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +41,7 @@ private:
     QWidget* m_window;
     QLabel* m_label;
     QTimer m_timer;
+    qint64 m_shownAtMs = 0;
 };
 
 // Shows `text` through the window's toast host; without one it is only logged.
