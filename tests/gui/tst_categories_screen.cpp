@@ -187,7 +187,7 @@ private slots:
         QTest::keyClicks(dialog->nameInput()->lineEdit(), QStringLiteral("Épices"));
         QTest::keyClick(dialog->nameInput()->lineEdit(), Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
-        QTest::qWait(50);
+        QVERIFY(waitForDataLockIdle());
         QVERIFY(shop.categories().isEmpty());
         QVERIFY(shop.screen->rows().isEmpty());
     }
@@ -234,7 +234,7 @@ private slots:
         // Cancelled: nothing changes.
         DialogHost::setNextAnswer(false);
         QTest::mouseClick(shop.row(QStringLiteral("Boissons"))->deleteButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        QVERIFY(waitForDataLockIdle());
         QCOMPARE(shop.categories().size(), 1);
         QCOMPARE(shop.names(), QStringList { QStringLiteral("Boissons") });
 

@@ -53,6 +53,15 @@ QStringList cartLines(const Cart& cart)
     return lines;
 }
 
+// Held bills are written one after another on a queue of their own and announced in that order:
+// once a change that removes nothing is announced, any change asked for before it has been too.
+bool heldBillsSettled(HeldBillsStore& store)
+{
+    QSignalSpy changed(&store, &HeldBillsStore::changed);
+    store.removeBill(u"no-such-bill"_s);
+    return changed.wait(5000);
+}
+
 // The controller on a host widget in the environment's window, with its button beside it.
 struct Till
 {
@@ -117,7 +126,7 @@ private slots:
         QVERIFY(dialogs->isShowing());
         QCOMPARE(dialogs->modal()->findChild<QLabel*>(u"dialogTitle"_s)->text(), text("message227"));
         QCOMPARE(dialogs->modal()->findChild<QLabel*>(u"dialogMessage"_s)->text(), text("message243"));
-        QTest::qWait(50);
+        QVERIFY(heldBillsSettled(env.heldBills()));
         QCOMPARE(till.controller->count(), 0);
         QVERIFY(!till.button->isVisible());
     }
@@ -172,7 +181,7 @@ private slots:
         DialogHost::setNextAnswer(false);
         till.controller->resumeBill(id);
         QCOMPARE(cartLines(Cart::instance()), QStringList { u"busy x1"_s });
-        QTest::qWait(50);
+        QVERIFY(heldBillsSettled(env.heldBills()));
         QCOMPARE(till.controller->count(), 1);
 
         DialogHost::setNextAnswer(true);
@@ -223,7 +232,7 @@ private slots:
         search(QString());
         DialogHost::setNextAnswer(false);
         QTest::mouseClick(till.rows().constFirst()->deleteButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        QVERIFY(heldBillsSettled(env.heldBills()));
         QCOMPARE(till.controller->count(), 2);
         DialogHost::setNextAnswer(true);
         QTest::mouseClick(till.rows().constFirst()->deleteButton(), Qt::LeftButton);

@@ -439,7 +439,7 @@ void TestKit::themeSwitchRepaintsLive()
     QCOMPARE(cardCentre(), QColor(QStringLiteral("#FFFFFF")));
 
     QSignalSpy changed(&Theme::notifier(), &ThemeNotifier::themeChanged);
-    QTest::qWait(50); // let the first paint settle
+    QCoreApplication::processEvents(); // paints already asked for happen now, before counting
     auto* paints = new PaintCounter(card);
     Theme::setDark(true);
     QCOMPARE(changed.count(), 1);

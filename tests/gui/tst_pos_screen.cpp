@@ -349,7 +349,7 @@ private slots:
         QLineEdit* edit = till.screen->searchField()->lineEdit();
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
-        QTest::qWait(50);
+        QVERIFY(waitForDataLockIdle());
         QVERIFY(till.sales().isEmpty());
         // Escape closes the open dialog even from the search field.
         till.screen->addProduct(till.product(QStringLiteral("cheese")));

@@ -118,6 +118,13 @@ bool settled(const QFuture<void>& future)
     return QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
 }
 
+// Preferences are saved one after another on a queue of their own and handed back in that order:
+// once a save of no fields is back, any save asked for before it is back too.
+bool preferencesSettled(Preferences& preferences)
+{
+    return settled(preferences.save({}));
+}
+
 void typeInto(Input* input, const QString& typed)
 {
     input->lineEdit()->clear();
@@ -381,7 +388,7 @@ private slots:
         } else {
             QCOMPARE(dialog->taxInput()->error(), text(Language::Arabic, QStringLiteral("tax.invalid")));
             QVERIFY(dialog->modal()->isVisible());
-            QTest::qWait(50);
+            QVERIFY(preferencesSettled(s.env.preferences()));
             QCOMPARE(s.env.preferences().values().taxPercent, 5.0);
         }
     }
@@ -431,7 +438,7 @@ private slots:
         QTest::keyClick(privacy->confirmPinInput()->lineEdit(), Qt::Key_Return);
         QCOMPARE(
             privacy->confirmPinInput()->error(), text(Language::Arabic, QStringLiteral("account.passwordMismatch")));
-        QTest::qWait(50);
+        QVERIFY(preferencesSettled(s.env.preferences()));
         QVERIFY(!s.env.preferences().values().privacyPinHash);
 
         typeInto(privacy->confirmPinInput(), QStringLiteral("1234"));
@@ -454,7 +461,7 @@ private slots:
         QTest::mouseClick(privacy->maskSwitch(), Qt::LeftButton);
         QCOMPARE(privacy->unlockInput()->error(), text(Language::Arabic, QStringLiteral("privacy.wrongPin")));
         QVERIFY(privacy->maskSwitch()->isChecked());
-        QTest::qWait(50);
+        QVERIFY(preferencesSettled(s.env.preferences()));
         QVERIFY(s.env.preferences().values().privacyHidden);
 
         typeInto(privacy->unlockInput(), QStringLiteral("1234"));
@@ -519,7 +526,7 @@ private slots:
         // Declined: nothing changes.
         DialogHost::setNextAnswer(false);
         QTest::mouseClick(clearAll, Qt::LeftButton);
-        QTest::qWait(50);
+        QVERIFY(preferencesSettled(s.env.preferences()));
         QVERIFY(s.env.preferences().values().privacyPinHash);
 
         typeInto(privacy->currentPinInput(), QStringLiteral("0000"));
