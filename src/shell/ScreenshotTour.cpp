@@ -1,5 +1,11 @@
 #include "shell/ScreenshotTour.h"
 
+#include "app/FutureCallbacks.h"
+#include "features/cart/services/Cart.h"
+#include "features/pos/services/TillProductAdder.h"
+#include "features/pos/ui/CheckoutPanel.h"
+#include "features/pos/ui/PosScreen.h"
+#include "features/products/services/StockRules.h"
 #include "settings/Preferences.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -91,20 +97,20 @@ void ScreenshotTour::next()
     // Away from the cards, so that none is drawn as hovered.
     QCursor::setPos(m_window.mapToGlobal(QPoint(m_window.width() - 2, m_window.height() - 2)));
     m_preferences.setLanguage(shot.language); // queued before the theme, so done when it is
-    m_preferences.setThemeMode(shot.theme)
-        .then(this,
-            [this, shot] {
-                Router& router = m_window.mainFrame()->navigation()->router();
-                if (Router::isTabPath(shot.path)) {
-                    router.openTab(*Router::tabFor(shot.path));
-                } else {
-                    router.openTab(Router::Tab::More);
-                    if (shot.path != router.currentPath())
-                        router.push(shot.path);
-                }
-                QTimer::singleShot(settleMs, this, [this, shot] { stageAndCapture(shot, 0); });
-            })
-        .onFailed(this, [this] {
+    whenFinished(
+        this, m_preferences.setThemeMode(shot.theme),
+        [this, shot] {
+            Router& router = m_window.mainFrame()->navigation()->router();
+            if (Router::isTabPath(shot.path)) {
+                router.openTab(*Router::tabFor(shot.path));
+            } else {
+                router.openTab(Router::Tab::More);
+                if (shot.path != router.currentPath())
+                    router.push(shot.path);
+            }
+            QTimer::singleShot(settleMs, this, [this, shot] { stageAndCapture(shot, 0); });
+        },
+        [this](const std::exception_ptr&) {
             qCCritical(lcScreenshots) << "Cannot switch the language or theme for the screenshots";
             m_failed = true;
             next();
@@ -120,13 +126,11 @@ void ScreenshotTour::stageAndCapture(const Shot& shot, int attempt)
     // The screen sets itself up for the picture (a full cart, a sale's receipt) once its data is
     // there; a demo shop may still be filling.
     QWidget* screen = m_window.mainFrame()->navigation()->currentScreen();
-    bool ready = false;
-    QMetaObject::invokeMethod(screen, "isReadyForScreenshot", Q_RETURN_ARG(bool, ready));
-    if (!ready && attempt < 240) {
+    if (!isReady(screen) && attempt < 240) {
         QTimer::singleShot(500, this, [this, shot, attempt] { stageAndCapture(shot, attempt + 1); });
         return;
     }
-    QMetaObject::invokeMethod(screen, "stageForScreenshot", Q_ARG(QString, shot.stage));
+    stage(screen, shot.stage);
     QTimer::singleShot(2 * settleMs, this, [this, shot] { capture(shot); });
 }
 
@@ -140,10 +144,53 @@ void ScreenshotTour::capture(const Shot& shot)
         qCInfo(lcScreenshots) << "Saved" << file;
     }
     if (!shot.stage.isEmpty())
-        QMetaObject::invokeMethod(m_window.mainFrame()->navigation()->currentScreen(), "stageForScreenshot",
-            Q_ARG(QString, QStringLiteral("done")));
+        stage(m_window.mainFrame()->navigation()->currentScreen(), QStringLiteral("done"));
     Router& router = m_window.mainFrame()->navigation()->router();
     if (!Router::isTabPath(router.currentPath()))
         router.back();
     next();
+}
+
+bool ScreenshotTour::isReady(QWidget* screen)
+{
+    if (auto* till = qobject_cast<PosScreen*>(screen))
+        return till->hasLoaded() && !till->isLoading() && !till->products().isEmpty();
+    bool ready = false;
+    QMetaObject::invokeMethod(screen, "isReadyForScreenshot", Q_RETURN_ARG(bool, ready));
+    return ready;
+}
+
+void ScreenshotTour::stage(QWidget* screen, const QString& what)
+{
+    if (auto* till = qobject_cast<PosScreen*>(screen))
+        stageTill(*till, what);
+    else
+        QMetaObject::invokeMethod(screen, "stageForScreenshot", Q_ARG(QString, what));
+}
+
+void ScreenshotTour::stageTill(PosScreen& till, const QString& what)
+{
+    Cart& cart = Cart::instance();
+    if (what == QLatin1String("cart")) {
+        cart.clearCart();
+        // Products that go straight in, none of them short, so the picture shows a plain sale.
+        const double quantities[] = { 2, 1, 3, 1, 1 };
+        int added = 0;
+        for (const QJsonValue& value : till.products()) {
+            const QJsonObject product = value.toObject();
+            if (added == 5)
+                break;
+            if (needsQuantityDialog(product) || isOutOfStock(product) || isLowStock(product))
+                continue;
+            if (addProductToCart(cart, product, { quantities[added] }).outcome == TillAddResult::Outcome::Added)
+                ++added;
+        }
+    } else if (what == QLatin1String("receipt")) {
+        if (cart.state().items.isEmpty())
+            stageTill(till, QStringLiteral("cart"));
+        till.checkout()->confirmCashSale();
+    } else if (what == QLatin1String("done")) {
+        while (till.checkout()->closeTopDialog()) { }
+        cart.clearCart();
+    }
 }

@@ -4,7 +4,9 @@
 #include <QStringList>
 
 class MainWindow;
+class PosScreen;
 class Preferences;
+class QWidget;
 
 // `--screenshot-tour DIR`: once the window is up, shows the More and Settings screens in
 // Arabic and French, light and dark, saves each as a PNG into DIR and quits. With `--demo` it
@@ -33,6 +35,11 @@ private:
     void next();
     void stageAndCapture(const Shot& shot, int attempt);
     void capture(const Shot& shot);
+    static bool isReady(QWidget* screen);
+    static void stage(QWidget* screen, const QString& what);
+    // "cart" fills the till's cart with a few products, "receipt" sells it, "done" closes what is
+    // open and empties the cart.
+    static void stageTill(PosScreen& till, const QString& what);
 
     MainWindow& m_window;
     Preferences& m_preferences;

@@ -1,28 +1,34 @@
 #pragma once
 
 #include "features/pos/services/CheckoutAttempt.h"
+#include "features/pos/ui/CheckoutDialogs.h"
 #include "shell/ScreenContext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
 class Button;
+class CashPaymentEntry;
+class CheckoutTotals;
 class ChipButton;
 class CreditSaleDialog;
+class CreditSaleFlow;
+class CustomerChipStrip;
+class CustomerFormDialog;
 class DiscountDialog;
 class Input;
-class CustomerFormDialog;
-class QHBoxLayout;
+class NewCustomerRegistration;
 class ReceiptDialog;
+class ReceiptHandOff;
 class ThemedLabel;
 class WaiverDialog;
 struct ReceiptData;
+struct RecordedCheckout;
 
 // The payment side of the till: who buys, the cash taken and the change, the totals, and the
 // buttons that record the sale, put it on credit or hold it. It follows the process-wide cart,
@@ -40,9 +46,9 @@ public:
     const QJsonArray& customers() const { return m_customers; }
 
     bool isRecording() const { return m_recording; }
-    bool hasOpenDialog() const;
+    bool hasOpenDialog() const { return m_dialogs.anyOpen(); }
     // Closes the top one of its dialogs (receipt, credit, new customer, waiver, discount).
-    bool closeTopDialog();
+    bool closeTopDialog() { return m_dialogs.closeTop(); }
     // Wide: the discount button shows above the lines; narrow: compact.
     void setWideLayout(bool wide);
     bool isWideLayout() const { return m_wide; }
@@ -51,18 +57,18 @@ public:
     void resetInputs();
     QString changeText() const;
 
-    Input* receivedInput() const { return m_received; }
+    Input* receivedInput() const;
     Button* confirmButton() const { return m_confirm; }
     Button* creditButton() const { return m_credit; }
     Button* holdButton() const { return m_hold; }
     Button* discountButton() const { return m_discount; }
-    QList<ChipButton*> customerChips() const { return m_customerChips; }
-    QList<ChipButton*> presetChips() const { return m_presetChips; }
-    WaiverDialog* waiverDialog() const;
-    DiscountDialog* discountDialog() const;
-    CreditSaleDialog* creditDialog() const;
-    CustomerFormDialog* newCustomerDialog() const;
-    ReceiptDialog* receiptDialog() const;
+    QList<ChipButton*> customerChips() const;
+    QList<ChipButton*> presetChips() const;
+    WaiverDialog* waiverDialog() const { return m_dialogs.waiver(); }
+    DiscountDialog* discountDialog() const { return m_dialogs.discount(); }
+    CreditSaleDialog* creditDialog() const { return m_dialogs.credit(); }
+    CustomerFormDialog* newCustomerDialog() const { return m_dialogs.newCustomer(); }
+    ReceiptDialog* receiptDialog() const { return m_dialogs.receipt(); }
 
 public slots:
     void confirmCashSale();
@@ -85,17 +91,13 @@ protected:
 
 private:
     void confirmSale(const std::optional<QString>& acceptedFingerprint);
-    void recordCreditSale();
-    void startCreditSale(const QString& customerId, const QString& newName);
-    void createCustomer(const QString& name, const QString& phone, const QString& note);
+    void creditSaleRecorded(
+        const RecordedCheckout& recorded, const ReceiptData& receipt, bool itemsSold, const QJsonArray& soldLines);
+    void customerRegistered(const QString& customerId, const QJsonArray& customers);
     void setRecording(bool recording);
-    void showLowStockWarnings(const QJsonArray& soldLines, const QJsonArray& productsBefore);
-    void openReceipt(const ReceiptData& receipt);
     std::optional<QString> customerName(const std::optional<QString>& customerId) const;
     double receivedAmount() const;
     void refresh();
-    void rebuildCustomerChips();
-    void rebuildPresets();
     void retranslate();
 
     ScreenContext m_context;
@@ -106,36 +108,16 @@ private:
     bool m_wide = true;
 
     Button* m_discount;
-    ThemedLabel* m_customerLabel;
-    QWidget* m_customerBox;
-    QHBoxLayout* m_customerRow;
-    QList<ChipButton*> m_customerChips;
-    Button* m_newCustomer;
-    ThemedLabel* m_paymentLabel;
-    ChipButton* m_cash;
-    QHBoxLayout* m_presetRow;
-    QList<ChipButton*> m_presetChips;
-    Input* m_received;
-    ThemedLabel* m_changeLabel;
-    ThemedLabel* m_change;
-    ThemedLabel* m_subtotalLabel;
-    ThemedLabel* m_subtotal;
-    QWidget* m_discountRow;
-    ThemedLabel* m_discountLabel;
-    ThemedLabel* m_discountValue;
-    QWidget* m_taxRow;
-    ThemedLabel* m_taxLabel;
-    ThemedLabel* m_taxValue;
-    ThemedLabel* m_totalLabel;
-    ThemedLabel* m_total;
+    CustomerChipStrip* m_customerStrip;
+    CashPaymentEntry* m_payment;
+    CheckoutTotals* m_totals;
     Button* m_confirm;
     Button* m_credit;
     Button* m_hold;
     ThemedLabel* m_shortcuts;
 
-    QPointer<WaiverDialog> m_waiverDialog;
-    QPointer<DiscountDialog> m_discountDialog;
-    QPointer<CreditSaleDialog> m_creditDialog;
-    QPointer<CustomerFormDialog> m_newCustomerDialog;
-    QPointer<ReceiptDialog> m_receiptDialog;
+    CheckoutDialogs m_dialogs;
+    ReceiptHandOff* m_receipts;
+    CreditSaleFlow* m_creditSale;
+    NewCustomerRegistration* m_registration;
 };

@@ -3,7 +3,6 @@
 #include "features/pos/services/TillProductAdder.h"
 #include "shell/ScreenContext.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -12,27 +11,25 @@
 #include <optional>
 
 class ActiveSaleSession;
-class Button;
 class CashDrawerDialog;
-class CategoryChips;
+class CashDrawerSnapshot;
 class CheckoutPanel;
-class EmptyState;
 class HeldBillsController;
-class LoadingState;
 class Modal;
 class PosCartDrawer;
 class PosInvoicePanel;
-class QVBoxLayout;
+class PosProductArea;
 class PosProductGrid;
+class PosResponsiveLayout;
 class PosShortcutDispatcher;
-class QBoxLayout;
-class QScrollArea;
-class QStackedWidget;
+class PosTopBar;
 class QuantityDialog;
+class QuickProductCleanup;
 class QuickProductDialog;
 class ScanPanel;
 class SearchField;
-class ThemedLabel;
+class TillCartEditor;
+class TillCatalogue;
 enum class PosShortcutAction;
 
 // The till: products (search, category filter, camera scan, grid) beside the invoice and its
@@ -43,20 +40,14 @@ class PosScreen : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int wideMinWidth = 700;
-    static constexpr int tallMinHeight = 650;
-    static constexpr int invoiceWidth = 460;
-    // From this width the cart lines and the payment panel stand side by side.
-    static constexpr int threeColumnWidth = 1180;
-    static constexpr int linesColumnWidth = 330;
-    static constexpr int paymentColumnWidth = 410;
-
     explicit PosScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~PosScreen() override;
 
     // Products, customers, categories and the drawer, again.
     void reload();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    // The products were read (or failed to be) at least once.
+    bool hasLoaded() const;
 
     // The till's add path: a tile, Enter, a scan, the quantity dialog. Answers whether the
     // product went into the cart now.
@@ -64,10 +55,6 @@ public:
     void submitSearch();
     void runShortcut(PosShortcutAction action);
     bool isDialogOpen() const;
-    // For the screenshot tour: "cart" fills the cart with a few products, "receipt" sells it,
-    // "done" closes what is open and empties the cart.
-    Q_INVOKABLE void stageForScreenshot(const QString& what);
-    Q_INVOKABLE bool isReadyForScreenshot() const { return m_loadedOnce && !m_loading && !m_products.isEmpty(); }
 
     SearchField* searchField() const { return m_search; }
     PosProductGrid* grid() const { return m_grid; }
@@ -80,10 +67,10 @@ public:
     ActiveSaleSession* session() const { return m_session; }
     PosCartDrawer* cartDrawer() const { return m_drawer; }
     Modal* paymentDialog() const { return m_paymentModal; }
-    bool isNarrow() const { return m_narrow; }
+    bool isNarrow() const;
     void openPaymentDialog();
-    const QJsonArray& products() const { return m_products; }
-    QSet<QString> quickProductIds() const { return m_quickProducts; }
+    const QJsonArray& products() const;
+    QSet<QString> quickProductIds() const;
 
 signals:
     void loaded();
@@ -95,79 +82,44 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildTopBar();
-    QWidget* buildProductArea();
+    void connectProductArea();
+    void connectTopBar();
+    void catalogueLoaded();
     void applyFilter();
     void updateLayout();
     void updateCartMarks();
     void updateTopBar();
     void retranslate();
-    void askOversell(const QJsonObject& product, double quantity, bool replace, bool silent);
-    void stepLine(const QString& productId, double delta);
-    void openQuantityFor(const QString& productId);
-    void removeLine(const QString& productId);
-    void removeLastLine();
-    void clearCart();
-    void forgetQuickProducts(const QStringList& soldIds);
-    void deleteQuickProduct(const QString& id);
-    void addDemoProducts();
+    void addStarterProducts();
     void toggleScan();
     void openCashDrawer();
     void saleRecorded(const QString& saleId, const QJsonObject& sale, bool itemsSold);
-    std::optional<double> stockOf(const QString& productId) const;
-    QJsonObject productById(const QString& id) const;
+    void openRoute(const QString& path);
     bool routeExists(const QString& path) const;
 
     ScreenContext m_context;
     ActiveSaleSession* m_session;
     HeldBillsController* m_heldBills;
     PosShortcutDispatcher* m_shortcuts;
+    TillCatalogue* m_catalogue;
+    CashDrawerSnapshot* m_drawerSnapshot;
+    QuickProductCleanup* m_quickProducts;
 
-    QWidget* m_topBar = nullptr;
-    ThemedLabel* m_title = nullptr;
-    ThemedLabel* m_subtitle = nullptr;
-    Button* m_shortcutsButton = nullptr;
-    Button* m_lanButton = nullptr;
-    Button* m_cashChip = nullptr;
-    Button* m_heldButton = nullptr;
+    PosProductArea* m_area = nullptr;
     SearchField* m_search = nullptr;
-    Button* m_scanToggle = nullptr;
-    Button* m_quickButton = nullptr;
-    ThemedLabel* m_count = nullptr;
-    CategoryChips* m_chips = nullptr;
-    ScanPanel* m_scanPanel = nullptr;
-    QStackedWidget* m_gridStack = nullptr;
-    LoadingState* m_loadingState = nullptr;
-    QWidget* m_emptyPage = nullptr;
-    EmptyState* m_empty = nullptr;
-    Button* m_demoButton = nullptr;
     PosProductGrid* m_grid = nullptr;
+    ScanPanel* m_scanPanel = nullptr;
     PosInvoicePanel* m_invoice = nullptr;
     CheckoutPanel* m_checkout = nullptr;
+    PosTopBar* m_topBar = nullptr;
+    PosResponsiveLayout* m_layout = nullptr;
+    PosCartDrawer* m_drawer = nullptr;
+    Modal* m_paymentModal = nullptr;
+    TillCartEditor* m_cart = nullptr;
     QuantityDialog* m_quantityDialog = nullptr;
     QuickProductDialog* m_quickDialog = nullptr;
     CashDrawerDialog* m_cashDialog = nullptr;
-    QWidget* m_productArea = nullptr;
-    QWidget* m_side = nullptr;
-    QBoxLayout* m_sideLayout = nullptr;
-    QScrollArea* m_paymentScroll = nullptr;
-    // Narrow layout: the invoice in a bottom sheet, the payment panel in a dialog.
-    PosCartDrawer* m_drawer = nullptr;
-    Modal* m_paymentModal = nullptr;
-    QVBoxLayout* m_paymentHolder = nullptr;
-    bool m_narrow = false;
 
-    QJsonArray m_products;
-    QHash<QString, QJsonObject> m_byId;
-    QJsonArray m_customers;
-    QJsonArray m_categories;
-    QJsonArray m_movements;
-    double m_balance = 0;
-    std::optional<QString> m_category;
     QString m_lastSingleText;
-    QSet<QString> m_quickProducts;
-    bool m_loading = false;
-    bool m_loadedOnce = false;
-    bool m_addingDemo = false;
-    bool m_tallWide = true;
+    bool m_addingStarter = false;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class Button;
+class ChipButton;
+class QHBoxLayout;
+class ThemedLabel;
+
+// Who buys: a chip per customer (with what each owes) after the walk-in customer's, in a strip
+// that scrolls sideways, and the button that registers a new one. A chip chooses the cart's
+// customer.
+class CustomerChipStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CustomerChipStrip(QWidget* parent = nullptr);
+
+    void setCustomers(const QJsonArray& customers);
+    // Checks the chosen customer's chip; one who owes stands out while not chosen.
+    void showSelected(const std::optional<QString>& customerId);
+    void retranslate();
+
+    QList<ChipButton*> chips() const { return m_chips; }
+
+signals:
+    void newCustomerRequested();
+
+private:
+    void addChip(const QString& text, const QString& customerId, bool owes);
+
+    ThemedLabel* m_label;
+    QWidget* m_box;
+    QHBoxLayout* m_row;
+    Button* m_newCustomer;
+    QList<ChipButton*> m_chips;
+    QJsonArray m_customers;
+};
