@@ -1,13 +1,11 @@
 #pragma once
 
-#include "app/SerialExecutor.h"
 #include "settings/PreferencesValues.h"
+#include "settings/SettingsDocument.h"
 
 #include <QFuture>
 #include <QJsonObject>
 #include <QObject>
-
-#include <memory>
 
 class SplitStorage;
 
@@ -57,15 +55,8 @@ signals:
 private:
     void publish(const PreferencesValues& values);
 
-    // What the queue merges over; touched only by tasks on m_queue, shared so that tasks still
-    // queued when the object goes away never reach a destroyed member.
-    struct QueueState;
-
-    SplitStorage& m_storage;
-    std::shared_ptr<QueueState> m_queueState;
-    SerialExecutor m_queue;
+    SettingsDocument m_document;
     PreferencesValues m_values;
-    QJsonObject m_current; // the stored object as last written, for merges
     bool m_ready = false;
     bool m_error = false;
 };

@@ -1,16 +1,8 @@
 #include "settings/StoreProfile.h"
 
-#include "app/JsonText.h"
-#include "store/SplitStorage.h"
-
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStoreProfile, "tillvane.app")
-
-struct StoreProfile::QueueState
-{
-    QJsonObject object { { QStringLiteral("storeName"), QString() }, { QStringLiteral("onboardingDone"), false } };
-};
 
 namespace {
 
@@ -52,9 +44,7 @@ QString sanitizeStoreName(const QJsonValue& name)
 
 StoreProfile::StoreProfile(SplitStorage& storage, QObject* parent)
     : QObject(parent)
-    , m_storage(storage)
-    , m_queueState(std::make_shared<QueueState>())
-    , m_queue(QStringLiteral("store-profile"))
+    , m_document(storage, storageKey, QStringLiteral("store profile"), lcStoreProfile, objectFrom(Profile()), this)
 {
 }
 
@@ -62,53 +52,20 @@ StoreProfile::~StoreProfile() = default;
 
 QFuture<void> StoreProfile::load()
 {
-    auto state = m_queueState;
-    SplitStorage* storage = &m_storage;
-    return m_queue
-        .run([state, storage] {
-            Profile profile;
-            try {
-                if (const std::optional<QString> text = storage->getItem(storageKey)) {
-                    bool ok = false;
-                    const QJsonValue parsed = parseJsonText(*text, &ok);
-                    if (ok)
-                        profile = profileFrom(parsed.toObject());
-                    else
-                        qCWarning(lcStoreProfile) << "Error loading store profile: stored text is not JSON";
-                }
-            } catch (const std::exception& error) {
-                qCWarning(lcStoreProfile) << "Error loading store profile:" << error.what();
-            } catch (...) {
-                qCWarning(lcStoreProfile) << "Error loading store profile";
-            }
-            state->object = objectFrom(profile);
-            return profile;
-        })
-        .then(this, [this](const Profile& profile) {
+    return m_document.load([](const QJsonValue& stored) { return objectFrom(profileFrom(stored.toObject())); },
+        [this](const QJsonObject& document, bool) {
             m_ready = true;
+            const Profile profile = profileFrom(document);
             publish(profile.storeName, profile.onboardingDone);
         });
 }
 
 QFuture<void> StoreProfile::save(const QJsonObject& fields)
 {
-    auto state = m_queueState;
-    SplitStorage* storage = &m_storage;
-    return m_queue
-        .run([state, storage, fields] {
-            QJsonObject object = state->object;
-            for (auto it = fields.begin(); it != fields.end(); ++it)
-                object.insert(it.key(), it.value());
-            try {
-                storage->setItem(storageKey, jsonText(object));
-            } catch (const std::exception& error) {
-                qCWarning(lcStoreProfile) << "Error saving store profile:" << error.what();
-                throw;
-            }
-            state->object = object;
-            return profileFrom(object);
-        })
-        .then(this, [this](const Profile& profile) { publish(profile.storeName, profile.onboardingDone); });
+    return m_document.merge(fields, [this](const QJsonObject& saved) {
+        const Profile profile = profileFrom(saved);
+        publish(profile.storeName, profile.onboardingDone);
+    });
 }
 
 QFuture<void> StoreProfile::saveStoreName(const QString& name)
@@ -120,14 +77,15 @@ QFuture<void> StoreProfile::completeOnboarding(const QString& name)
 {
     const QString storeName = sanitizeStoreName(name);
     publish(storeName, true);
+    // Already shown; a refused write has been warned about and does not take it back.
     return save({ { QStringLiteral("storeName"), storeName }, { QStringLiteral("onboardingDone"), true } })
-        .onFailed(this, [] {});
+        .onFailed([] {});
 }
 
 QFuture<void> StoreProfile::replayOnboarding()
 {
     publish(m_storeName, false);
-    return save({ { QStringLiteral("onboardingDone"), false } }).onFailed(this, [] {});
+    return save({ { QStringLiteral("onboardingDone"), false } }).onFailed([] {});
 }
 
 void StoreProfile::publish(const QString& storeName, bool onboardingDone)

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "app/SerialExecutor.h"
+#include "settings/SettingsDocument.h"
 
 #include <QFuture>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
-
-#include <memory>
 
 class SplitStorage;
 
@@ -51,11 +49,7 @@ private:
     QFuture<void> save(const QJsonObject& fields);
     void publish(const QString& storeName, bool onboardingDone);
 
-    struct QueueState; // touched only by tasks on m_queue
-
-    SplitStorage& m_storage;
-    std::shared_ptr<QueueState> m_queueState;
-    SerialExecutor m_queue;
+    SettingsDocument m_document;
     QString m_storeName;
     bool m_onboardingDone = false;
     bool m_ready = false;

@@ -2,23 +2,13 @@
 
 #include "app/Clock.h"
 #include "app/DateFormat.h"
-#include "app/ErrorMessage.h"
-#include "app/JsonText.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
-#include "store/SplitStorage.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 
-#include <exception>
-
 Q_LOGGING_CATEGORY(lcHeldBills, "tillvane.sessions")
-
-struct HeldBillsStore::QueueState
-{
-    QJsonArray bills;
-};
 
 namespace {
 
@@ -33,59 +23,33 @@ QString newBillId()
     return QString::number(Clock::nowMs()) + u'-' + suffix;
 }
 
-QJsonArray readBills(SplitStorage& storage)
+QJsonArray billsIn(const QJsonValue& document)
 {
-    try {
-        const std::optional<QString> text = storage.getItem(HeldBillsStore::storageKey);
-        if (!text)
-            return {};
-        bool ok = false;
-        const QJsonValue parsed = parseJsonText(*text, &ok);
-        if (!ok) {
-            qCWarning(lcHeldBills) << "Error loading held bills: stored text is not JSON";
-            return {};
-        }
-        QJsonArray bills;
-        for (const QJsonValue& bill : parsed[QStringLiteral("state")][QStringLiteral("bills")].toArray()) {
-            if (bill.isObject())
-                bills.append(bill);
-        }
-        return bills;
-    } catch (...) {
-        qCWarning(lcHeldBills).noquote() << "Error loading held bills:" << describeFailure(std::current_exception());
-        return {};
+    QJsonArray bills;
+    for (const QJsonValue& bill : document[QStringLiteral("state")][QStringLiteral("bills")].toArray()) {
+        if (bill.isObject())
+            bills.append(bill);
     }
+    return bills;
 }
 
-void writeBills(SplitStorage& storage, const QJsonArray& bills)
+QJsonObject documentOf(const QJsonArray& bills)
 {
-    const QJsonObject document { { QStringLiteral("state"), QJsonObject { { QStringLiteral("bills"), bills } } },
+    return { { QStringLiteral("state"), QJsonObject { { QStringLiteral("bills"), bills } } },
         { QStringLiteral("version"), 0 } };
-    try {
-        storage.setItem(HeldBillsStore::storageKey, jsonText(document));
-    } catch (...) {
-        // The list stays in memory; the next change writes it whole again.
-        qCWarning(lcHeldBills).noquote() << "Error saving held bills:" << describeFailure(std::current_exception());
-    }
 }
 
 } // namespace
 
 HeldBillsStore::HeldBillsStore(SplitStorage& storage, QObject* parent)
     : QObject(parent)
-    , m_storage(storage)
-    , m_queueState(std::make_shared<QueueState>())
-    , m_queue(QStringLiteral("held-bills"))
+    // A refused write leaves the list in memory; the next change writes it whole again.
+    , m_document(storage, storageKey, QStringLiteral("held bills"), lcHeldBills, documentOf({}), this,
+          SettingsDocument::RefusedWrite::KeepsChange)
 {
-    auto state = m_queueState;
-    SplitStorage* target = &m_storage;
-    m_queue
-        .run([state, target] {
-            state->bills = readBills(*target);
-            return state->bills;
-        })
-        .then(this, [this](const QJsonArray& bills) {
-            m_bills = bills;
+    m_document.load([](const QJsonValue& stored) { return documentOf(billsIn(stored)); },
+        [this](const QJsonObject& document, bool) {
+            m_bills = billsIn(document);
             m_loaded = true;
             emit changed();
         });
@@ -167,17 +131,15 @@ bool HeldBillsStore::resumeBill(const QString& id, Cart& cart)
 
 void HeldBillsStore::update(std::function<void(QJsonArray&)> change)
 {
-    auto state = m_queueState;
-    SplitStorage* target = &m_storage;
     // The change applies to the list as the queue holds it, so it also builds on the initial read.
-    m_queue
-        .run([state, target, change = std::move(change)] {
-            change(state->bills);
-            writeBills(*target, state->bills);
-            return state->bills;
-        })
-        .then(this, [this](const QJsonArray& bills) {
-            m_bills = bills;
+    m_document.change(
+        [change = std::move(change)](QJsonObject& document) {
+            QJsonArray bills = billsIn(document);
+            change(bills);
+            document = documentOf(bills);
+        },
+        [this](const QJsonObject& saved) {
+            m_bills = billsIn(saved);
             emit changed();
         });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SerialExecutor.h"
 #include "features/cart/services/CartLine.h"
+#include "settings/SettingsDocument.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class Cart;
@@ -49,13 +48,9 @@ signals:
     void changed();
 
 private:
-    struct QueueState;
-
     void update(std::function<void(QJsonArray&)> change);
 
-    SplitStorage& m_storage;
-    std::shared_ptr<QueueState> m_queueState;
-    SerialExecutor m_queue;
+    SettingsDocument m_document;
     QJsonArray m_bills;
     bool m_loaded = false;
 };
