@@ -1,5 +1,6 @@
 #include "app/CurrencyFormat.h"
 
+#include "app/DisplayLocale.h"
 #include "app/Money.h"
 #include "app/Translator.h"
 
@@ -29,20 +30,6 @@ struct DisplaySetting
 
 std::mutex s_displayMutex;
 DisplaySetting s_display;
-
-bool isArabic()
-{
-    return Translator::language() == Language::Arabic;
-}
-
-// ar_DZ in Qt's CLDR data already writes Latin digits with "." grouping and "," decimals;
-// fr_DZ groups with a narrow no-break space. Neither puts a breakable space inside a number.
-const QLocale& currentLocale()
-{
-    static const QLocale arabic(QLocale::Arabic, QLocale::Algeria);
-    static const QLocale french(QLocale::French, QLocale::Algeria);
-    return isArabic() ? arabic : french;
-}
 
 // Drops trailing zeros: 1250 -> "1 250", 12.5 -> "12,5", 0.13 -> "0,13".
 QString formatShortest(const QLocale& locale, double value)
@@ -161,18 +148,18 @@ QString currentCurrencySymbol()
 
 QString formatCurrency(double amount, const std::optional<QString>& symbol)
 {
-    const QLocale& locale = currentLocale();
+    const QLocale& locale = displayLocale();
     double rounded = roundMoney(amount);
     if (rounded == 0)
         rounded = 0; // no "-0"
     const QString text = withSymbol(formatShortest(locale, rounded), symbol.value_or(currentCurrencySymbol()));
-    return isArabic() ? isolated(kLeftToRightIsolate, text) : text;
+    return displaysArabic() ? isolated(kLeftToRightIsolate, text) : text;
 }
 
 QString formatCompactCurrency(double amount, const std::optional<QString>& symbol)
 {
-    const QLocale& locale = currentLocale();
-    const bool arabic = isArabic();
+    const QLocale& locale = displayLocale();
+    const bool arabic = displaysArabic();
     const QString shownSymbol = symbol.value_or(currentCurrencySymbol());
 
     const double rounded = roundMoney(amount);

@@ -1,6 +1,7 @@
 #include "app/DateFormat.h"
 
 #include "app/Clock.h"
+#include "app/DisplayLocale.h"
 #include "app/Translator.h"
 
 #include <QDateTime>
@@ -9,19 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-bool isArabic()
-{
-    return Translator::language() == Language::Arabic;
-}
-
-// Qt's ar_DZ data gives Latin digits and the Algerian month names (جانفي, فيفري, ...).
-const QLocale& currentLocale()
-{
-    static const QLocale arabic(QLocale::Arabic, QLocale::Algeria);
-    static const QLocale french(QLocale::French, QLocale::Algeria);
-    return isArabic() ? arabic : french;
-}
 
 QDateTime localTime(qint64 epochMs)
 {
@@ -43,18 +31,18 @@ DateRange daysFrom(QDate first, QDate next)
 
 QString formatDate(qint64 epochMs)
 {
-    return currentLocale().toString(localTime(epochMs).date(), QStringLiteral("d MMMM yyyy"));
+    return displayLocale().toString(localTime(epochMs).date(), QStringLiteral("d MMMM yyyy"));
 }
 
 QString formatDateTime(qint64 epochMs)
 {
-    const QString at = isArabic() ? QStringLiteral("في") : QStringLiteral("à");
+    const QString at = displaysArabic() ? QStringLiteral("في") : QStringLiteral("à");
     return formatDate(epochMs) + u' ' + at + u' ' + formatTime(epochMs);
 }
 
 QString formatTime(qint64 epochMs)
 {
-    return currentLocale().toString(localTime(epochMs).time(), QStringLiteral("HH:mm"));
+    return displayLocale().toString(localTime(epochMs).time(), QStringLiteral("HH:mm"));
 }
 
 DateRange getTodayRange()

@@ -2,6 +2,7 @@
 
 #include "app/AppConstants.h"
 #include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "services/ProtectedServices.h"
 #include "settings/Preferences.h"
@@ -14,7 +15,6 @@
 #include "wiring/OwnerStoreGate.h"
 
 #include <QApplication>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStackedWidget>
@@ -71,7 +71,7 @@ void MainWindow::start()
     if (m_started)
         return;
     m_started = true;
-    whenFinished(m_preferences.isReady() ? QFuture<void>(QtFuture::makeReadyFuture()) : m_preferences.load(),
+    afterLoading(m_preferences.isReady() ? QFuture<void>(QtFuture::makeReadyFuture()) : m_preferences.load(),
         "Error loading preferences:", &MainWindow::preferencesLoaded);
 }
 
@@ -80,21 +80,14 @@ bool MainWindow::isMainFrameShown() const
     return m_stack->currentWidget() == m_mainFrame;
 }
 
-void MainWindow::whenFinished(const QFuture<void>& future, const char* what, void (MainWindow::*next)())
+void MainWindow::afterLoading(const QFuture<void>& future, const char* what, void (MainWindow::*next)())
 {
-    // A watcher owned by the window: if the window goes first, nothing is called back.
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, what, next] {
-        watcher->deleteLater();
-        try {
-            watcher->future().waitForFinished(); // already finished: only rethrows a failure
-        } catch (...) {
-            // Loading failures leave the defaults; start-up goes on with them.
-            qCWarning(lcWindow) << what << describeFailure(std::current_exception());
-        }
-        (this->*next)();
+    const auto proceed = [this, next] { (this->*next)(); };
+    whenFinished(this, future, proceed, [proceed, what](const std::exception_ptr& failure) {
+        // Loading failures leave the defaults; start-up goes on with them.
+        qCWarning(lcWindow) << what << describeFailure(failure);
+        proceed();
     });
-    watcher->setFuture(future);
 }
 
 void MainWindow::preferencesLoaded()
@@ -102,7 +95,7 @@ void MainWindow::preferencesLoaded()
     applyPreferences();
     m_accountLoaded = true;
     updateOwnerGate();
-    whenFinished(m_storeProfile.isReady() ? QFuture<void>(QtFuture::makeReadyFuture()) : m_storeProfile.load(),
+    afterLoading(m_storeProfile.isReady() ? QFuture<void>(QtFuture::makeReadyFuture()) : m_storeProfile.load(),
         "Error loading store profile:", &MainWindow::storeProfileLoaded);
 }
 

@@ -42,7 +42,7 @@ signals:
     void started();
 
 private:
-    void whenFinished(const QFuture<void>& future, const char* what, void (MainWindow::*next)());
+    void afterLoading(const QFuture<void>& future, const char* what, void (MainWindow::*next)());
     void preferencesLoaded();
     void storeProfileLoaded();
     void applyPreferences();

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <stdexcept>
 
 class TestServiceLock : public QObject
 {
@@ -106,6 +107,38 @@ private slots:
         whenFinished(&context, QtFuture::makeReadyFuture(0), [&](int) { drained = true; });
         QTRY_VERIFY(drained);
         QCOMPARE(lateRuns, 0);
+    }
+
+    // continueOn: the step's value, a failure passed through, and a dead context cancels instead
+    // of leaving the waiter hanging.
+    void continuedStepsCarryValuesFailuresAndCancellation()
+    {
+        QObject context;
+        QFuture<int> doubled = continueOn(&context, QtFuture::makeReadyFuture(21), [](int value) { return 2 * value; });
+        QTRY_VERIFY(doubled.isFinished());
+        QCOMPARE(doubled.result(), 42);
+
+        bool stepRan = false;
+        QFuture<void> failed = continueOn(&context,
+            QtFuture::makeExceptionalFuture<int>(std::make_exception_ptr(std::runtime_error("disk"))),
+            [&](int) { stepRan = true; });
+        QTRY_VERIFY(failed.isFinished());
+        QVERIFY(!stepRan);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, failed.waitForFinished());
+
+        QPromise<int> promise;
+        promise.start();
+        auto* gone = new QObject;
+        QFuture<int> orphan = continueOn(gone, promise.future(), [&](int value) {
+            stepRan = true;
+            return value;
+        });
+        delete gone;
+        promise.addResult(1);
+        promise.finish();
+        QTRY_VERIFY(orphan.isFinished());
+        QVERIFY(orphan.isCanceled());
+        QVERIFY(!stepRan);
     }
 
     void gateIsClosedAtCreation()

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int chevronSize = 20;
 constexpr int gap = 2;
-constexpr int paddingX = Theme::Spacing::sm;
+constexpr int buttonPaddingX = Theme::Spacing::sm;
 
 } // namespace
 
@@ -34,7 +34,7 @@ Icons::Glyph BackButton::chevron() const
 
 QSize BackButton::sizeHint() const
 {
-    return { paddingX + chevronSize + gap + fontMetrics().horizontalAdvance(text()) + paddingX,
+    return { buttonPaddingX + chevronSize + gap + fontMetrics().horizontalAdvance(text()) + buttonPaddingX,
         qMax(chevronSize, fontMetrics().height()) + 2 * Theme::Spacing::sm };
 }
 
@@ -52,9 +52,9 @@ void BackButton::paintEvent(QPaintEvent*)
     // Chevron at the line's start, the word after it, both mirrored as a whole in right-to-left.
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const QRect chevronBox = QStyle::visualRect(
-        layoutDirection(), rect(), QRect(paddingX, (height() - chevronSize) / 2, chevronSize, chevronSize));
-    const QRect textBox
-        = QStyle::visualRect(layoutDirection(), rect(), QRect(paddingX + chevronSize + gap, 0, textWidth, height()));
+        layoutDirection(), rect(), QRect(buttonPaddingX, (height() - chevronSize) / 2, chevronSize, chevronSize));
+    const QRect textBox = QStyle::visualRect(
+        layoutDirection(), rect(), QRect(buttonPaddingX + chevronSize + gap, 0, textWidth, height()));
     Icons::paint(painter, chevron(), chevronBox, c.primary);
     painter.setPen(c.primary);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignHCenter, text());

@@ -14,7 +14,7 @@
 
 namespace {
 
-QPointer<DialogHost> s_current;
+QPointer<DialogHost> s_openDialog;
 std::optional<bool> s_nextAnswer;
 
 std::optional<bool> takeNextAnswer()
@@ -61,18 +61,18 @@ DialogHost::DialogHost(QWidget* window)
     m_modal->setObjectName(QStringLiteral("dialogModal"));
     m_modal->setMaximumBoxWidth(360);
     connect(m_modal, &Modal::closeRequested, this, [this] { finish(false); });
-    s_current = this;
+    s_openDialog = this;
 }
 
 DialogHost::~DialogHost()
 {
-    if (s_current == this)
-        s_current = nullptr;
+    if (s_openDialog == this)
+        s_openDialog = nullptr;
 }
 
 DialogHost* DialogHost::current()
 {
-    return s_current;
+    return s_openDialog;
 }
 
 void DialogHost::setNextAnswer(bool answer)

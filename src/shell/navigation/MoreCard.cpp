@@ -13,13 +13,13 @@ namespace {
 
 constexpr int iconTile = 44;
 constexpr int iconSize = 24;
-constexpr int chevronSize = 18;
+constexpr int cardChevronSize = 18;
 
 } // namespace
 
 MoreCard::MoreCard(
     NavigationIcons::Glyph glyph, const QString& titleKey, const QString& descriptionKey, QWidget* parent)
-    : ActivatableCard(chevronSize, parent)
+    : ActivatableCard(cardChevronSize, parent)
     , m_glyph(glyph)
     , m_titleKey(titleKey)
     , m_descriptionKey(descriptionKey)

@@ -52,6 +52,12 @@ public:
         static constexpr int xl = 32;
     };
 
+    // How wide a screen's column of content may grow: lists and forms read badly wider.
+    struct ContentWidth
+    {
+        static constexpr int screen = 720;
+    };
+
     struct Radius
     {
         static constexpr int xs = 4;

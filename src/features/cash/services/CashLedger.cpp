@@ -148,7 +148,7 @@ void CashLedger::append(StoreTransaction& transaction, QJsonObject move)
         int revision = 2;
         while (booked.contains(id + u':' + QString::number(revision)))
             ++revision;
-        move.insert(QStringLiteral("id"), id + u':' + QString::number(revision));
+        move.insert(QStringLiteral("id"), QString(id + u':' + QString::number(revision)));
     }
     transaction.insertBack(WebKeys::cashLedger, move);
 }

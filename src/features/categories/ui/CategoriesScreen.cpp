@@ -24,12 +24,6 @@
 
 Q_LOGGING_CATEGORY(lcCategoriesScreen, "tillvane.categories")
 
-namespace {
-
-constexpr int maxContentWidth = 720;
-
-} // namespace
-
 CategoriesScreen::CategoriesScreen(ProtectedServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
@@ -55,7 +49,7 @@ CategoriesScreen::CategoriesScreen(ProtectedServices& services, QWidget* parent)
     m_stack->addWidget(m_empty);
     m_stack->addWidget(scroll);
 
-    placeCentredColumn(this, maxContentWidth, m_add, m_stack);
+    placeCentredColumn(this, Theme::ContentWidth::screen, m_add, m_stack);
 
     connect(m_add, &QAbstractButton::clicked, this, [this] { nameDialog()->openForNew(); });
     retranslate();

@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/Clock.h"
 #include "app/Uuid.h"
+#include "features/customers/services/CustomerFields.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 
@@ -15,13 +16,13 @@ Q_LOGGING_CATEGORY(lcCustomers, "tillvane.customers")
 
 namespace {
 
-const QString kId = QStringLiteral("id");
+using CustomerFields::kId;
 const QString kName = QStringLiteral("name");
 const QString kPhone = QStringLiteral("phone");
 const QString kNote = QStringLiteral("note");
 const QString kTotalSpent = QStringLiteral("total_spent");
-const QString kDebtBalance = QStringLiteral("debt_balance");
-const QString kCreatedAt = QStringLiteral("created_at");
+using CustomerFields::kCreatedAt;
+using CustomerFields::kDebtBalance;
 
 // Imported rows may carry a phone as a number; anything else counts as empty.
 QString textFromInput(const QJsonValue& value)

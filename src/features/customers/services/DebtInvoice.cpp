@@ -1,6 +1,7 @@
 #include "features/customers/services/DebtInvoice.h"
 
 #include "app/Money.h"
+#include "features/customers/services/CustomerFields.h"
 #include "store/StoreTransaction.h"
 #include "store/WebKeys.h"
 
@@ -10,9 +11,9 @@
 
 namespace {
 
-const QString kSaleId = QStringLiteral("sale_id");
-const QString kItemId = QStringLiteral("item_id");
-const QString kAmount = QStringLiteral("amount");
+using CustomerFields::kAmount;
+using CustomerFields::kItemId;
+using CustomerFields::kSaleId;
 
 // Stored numbers may arrive as text from older records or imports; anything unreadable is 0.
 double numberOf(const QJsonValue& value)

@@ -5,6 +5,7 @@
 #include "app/Money.h"
 #include "app/Uuid.h"
 #include "features/cash/services/CashRepository.h"
+#include "features/customers/services/CustomerFields.h"
 #include "features/customers/services/DebtInvoice.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
@@ -16,17 +17,17 @@
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kSaleId = QStringLiteral("sale_id");
-const QString kItemId = QStringLiteral("item_id");
-const QString kAmount = QStringLiteral("amount");
-const QString kCreatedAt = QStringLiteral("created_at");
+using CustomerFields::kAmount;
+using CustomerFields::kCreatedAt;
+using CustomerFields::kId;
+using CustomerFields::kItemId;
+using CustomerFields::kSaleId;
 const QString kPaymentMethod = QStringLiteral("payment_method");
 const QString kCustomerId = QStringLiteral("customer_id");
 const QString kNetAmount = QStringLiteral("net_amount");
 const QString kDebtPaidAmount = QStringLiteral("debt_paid_amount");
 const QString kDebtSettledAt = QStringLiteral("debt_settled_at");
-const QString kDebtBalance = QStringLiteral("debt_balance");
+using CustomerFields::kDebtBalance;
 
 // A settled date is any value other than null, absent, 0 or "".
 bool isSet(const QJsonValue& value)
@@ -129,7 +130,7 @@ QJsonObject DebtSettlement::pay(
                 if (payMinor <= 0)
                     continue;
                 newPayments.append(QJsonObject {
-                    { kId, settlementId + QLatin1Char(':') + saleId + QLatin1Char(':') + itemId },
+                    { kId, QString(settlementId + QLatin1Char(':') + saleId + QLatin1Char(':') + itemId) },
                     { kSaleId, saleId },
                     { kItemId, itemId },
                     { kAmount, fromMinor(payMinor) },

@@ -27,8 +27,6 @@ Q_LOGGING_CATEGORY(lcStockHistory, "tillvane.inventory")
 
 namespace {
 
-constexpr int maxContentWidth = 720;
-
 struct TabTexts
 {
     const char16_t* titleKey;
@@ -92,7 +90,7 @@ StockHistoryScreen::StockHistoryScreen(ProtectedServices& services, QWidget* par
 
     auto* tabRow = new QWidget;
     tabRow->setLayout(tabs);
-    placeCentredColumn(this, maxContentWidth, tabRow, m_stack);
+    placeCentredColumn(this, Theme::ContentWidth::screen, tabRow, m_stack);
 
     retranslate();
     rebuild();

@@ -1,5 +1,6 @@
 #include "features/pos/services/CheckoutSale.h"
 
+#include "app/AppConstants.h"
 #include "app/CurrencyFormat.h"
 #include "app/Money.h"
 #include "app/Translator.h"
@@ -9,13 +10,6 @@
 #include <QStringList>
 
 #include <algorithm>
-
-namespace {
-
-const QString kCash = QStringLiteral("CASH");
-const QString kDebt = QStringLiteral("DEBT");
-
-} // namespace
 
 double cashWaiverFor(double total, double received)
 {
@@ -58,7 +52,7 @@ QJsonObject creditSaleInput(
     const CartState& state, double taxPercent, const QString& customerId, const std::optional<double>& amount)
 {
     QJsonObject input = saleInputFromCart(state, taxPercent);
-    input.insert(QStringLiteral("payment_method"), kDebt);
+    input.insert(QStringLiteral("payment_method"), PaymentMethods::Debt);
     input.insert(QStringLiteral("customer_id"), customerId);
     input.insert(
         QStringLiteral("notes"), state.notes.trimmed().isEmpty() ? t(QStringLiteral("message234")) : state.notes);
@@ -91,7 +85,7 @@ ReceiptData paidSaleReceipt(const QString& saleId, const CartState& state, const
     receipt.taxPercent = amounts.taxPercent;
     receipt.paymentMethod = state.paymentMethod;
     receipt.customerName = customerName;
-    if (state.paymentMethod == kCash) {
+    if (state.paymentMethod == PaymentMethods::Cash) {
         receipt.cashReceived = received;
         receipt.changeAmount = changeFor(cartTotal, received);
     }
@@ -110,7 +104,7 @@ ReceiptData creditItemsReceipt(const QString& saleId, const CartState& state, do
     receipt.netAmount = total;
     receipt.taxAmount = taxAmount;
     receipt.taxPercent = taxPercent;
-    receipt.paymentMethod = kDebt;
+    receipt.paymentMethod = PaymentMethods::Debt;
     receipt.customerName = customerName;
     receipt.date = date;
     return receipt;
@@ -122,7 +116,7 @@ ReceiptData creditAmountReceipt(const QString& saleId, double amount, const QStr
     receipt.saleId = saleId;
     receipt.totalAmount = amount;
     receipt.netAmount = amount;
-    receipt.paymentMethod = kDebt;
+    receipt.paymentMethod = PaymentMethods::Debt;
     receipt.customerName = customerName;
     receipt.date = date;
     return receipt;

@@ -1,5 +1,6 @@
 #include "features/pos/services/ReceiptText.h"
 
+#include "app/AppConstants.h"
 #include "app/CurrencyFormat.h"
 #include "app/DateFormat.h"
 #include "app/Money.h"
@@ -10,8 +11,6 @@
 #include <QStringList>
 
 namespace {
-
-const QString kCash = QStringLiteral("CASH");
 
 QVariantMap valueParam(double amount)
 {
@@ -27,7 +26,7 @@ QString taxLine(const ReceiptData& receipt)
 
 bool isCash(const ReceiptData& receipt)
 {
-    return receipt.paymentMethod == kCash;
+    return receipt.paymentMethod == PaymentMethods::Cash;
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString idField = QStringLiteral("id");
 const QString stateField = QStringLiteral("state");
 const QString revisionField = QStringLiteral("revision");
 const QString cartDiscountField = QStringLiteral("cart_discount");
@@ -50,7 +49,7 @@ QJsonObject SaleSessionsRepository::createSession(const QJsonObject& fields)
 QJsonObject SaleSessionsRepository::newSession(const QJsonObject& fields)
 {
     const qint64 now = Clock::nowMs();
-    QJsonObject session { { idField, generateUUID() }, { stateField, openState },
+    QJsonObject session { { QStringLiteral("id"), generateUUID() }, { stateField, openState },
         { QStringLiteral("owner_device_id"), m_deviceIdentity.getDeviceId() }, { revisionField, 0 },
         { cartDiscountField,
             fields.value(cartDiscountField).isDouble() ? fields.value(cartDiscountField).toDouble() : 0.0 },

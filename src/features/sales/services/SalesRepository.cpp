@@ -147,7 +147,7 @@ QString SalesRepository::recordCreditWithoutProducts(const QJsonObject& input, c
     sale.insert(QStringLiteral("tax_percent"), 0);
     sale.insert(kPaymentMethod, PaymentMethods::Debt);
     const QString notes
-        = (t(QStringLiteral("debt.amountOnlyNote")) + u' ' + trimmedNotes(input.value(QStringLiteral("notes"))))
+        = QString(t(QStringLiteral("debt.amountOnlyNote")) + u' ' + trimmedNotes(input.value(QStringLiteral("notes"))))
               .trimmed();
     sale.insert(QStringLiteral("notes"), notes);
     sale.insert(kCreatedAt, Clock::nowMs());

@@ -1,6 +1,7 @@
 #include "features/settings/ui/CurrencyTaxDialog.h"
 
 #include "app/CurrencyFormat.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "features/settings/services/TaxEntry.h"
 #include "features/settings/ui/CurrencyRow.h"
@@ -117,14 +118,13 @@ void CurrencyTaxDialog::accept()
     showTaxError({});
     m_saving = true;
     acceptButton()->setLoading(true);
-    preferences()
-        .setTaxPercent(*percent)
-        .then(this,
-            [this] {
-                close();
-                notify({ t(QStringLiteral("message076")), t(QStringLiteral("message351")) }, [] {});
-            })
-        .onFailed(this, [this] {
+    whenFinished(
+        this, preferences().setTaxPercent(*percent),
+        [this] {
+            close();
+            notify({ t(QStringLiteral("message076")), t(QStringLiteral("message351")) }, [] {});
+        },
+        [this](const std::exception_ptr&) {
             // The preferences error shows above; the dialog stays for another try.
             m_saving = false;
             acceptButton()->setLoading(false);

@@ -1,6 +1,7 @@
 #include "features/settings/ui/PrinterScreen.h"
 
 #include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "settings/StoreProfile.h"
 #include "shell/kit/Button.h"
@@ -12,6 +13,7 @@
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/Router.h"
 #include "shell/print/ReceiptPrinter.h"
+#include "shell/theme/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,7 +27,6 @@ Q_LOGGING_CATEGORY(lcPrinterScreen, "tillvane.settings")
 
 namespace {
 
-constexpr int maxContentWidth = 720;
 const QString noneType = QStringLiteral("none");
 // The brand a test receipt carries while the shop has no name.
 const QString fallbackStoreName = QStringLiteral("TILLVANE POS");
@@ -103,7 +104,7 @@ PrinterScreen::PrinterScreen(KeyValueSettings& keyValues, StoreProfile& storePro
     actions->addWidget(m_reset);
 
     auto* content = new QWidget;
-    content->setMaximumWidth(maxContentWidth);
+    content->setMaximumWidth(Theme::ContentWidth::screen);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg);
     column->setSpacing(Theme::Spacing::md);
@@ -159,17 +160,17 @@ void PrinterScreen::changeEvent(QEvent* event)
 void PrinterScreen::load()
 {
     const LatestRequest::Ticket request = m_requests.next();
-    m_settings.load(translationLanguageCode())
-        .then(this,
-            [this, request](const PrinterValues& values) {
-                if (!m_requests.isCurrent(request))
-                    return; // a newer read is on its way
-                m_saved = values;
-                display(values);
-                ++m_loadCount;
-            })
-        .onFailed(this, [](const std::exception& error) {
-            qCWarning(lcPrinterScreen) << "Error reading printer settings:" << error.what();
+    whenFinished(
+        this, m_settings.load(translationLanguageCode()),
+        [this, request](const PrinterValues& values) {
+            if (!m_requests.isCurrent(request))
+                return; // a newer read is on its way
+            m_saved = values;
+            display(values);
+            ++m_loadCount;
+        },
+        [](const std::exception_ptr& error) {
+            qCWarning(lcPrinterScreen) << "Error reading printer settings:" << describeFailure(error);
         });
 }
 
@@ -192,9 +193,11 @@ void PrinterScreen::toggleConnection()
     m_showsError = false;
     m_connected = !m_connected;
     m_saved.connected = m_connected;
-    m_settings.saveStatus(m_connected).onFailed(this, [](const std::exception& error) {
-        qCWarning(lcPrinterScreen) << "Error saving printer status:" << error.what();
-    });
+    whenFinished(
+        this, m_settings.saveStatus(m_connected), [] {},
+        [](const std::exception_ptr& error) {
+            qCWarning(lcPrinterScreen) << "Error saving printer status:" << describeFailure(error);
+        });
     refreshStatus();
 }
 
@@ -209,15 +212,15 @@ void PrinterScreen::chooseType(const QString& type)
 void PrinterScreen::save()
 {
     const PrinterValues values { m_footer->text().trimmed(), m_typeValue, m_connected };
-    m_settings.save(values)
-        .then(this,
-            [this, values] {
-                m_saved = values;
-                m_footer->setText(values.footer);
-                notify({ t(QStringLiteral("message076")), t(QStringLiteral("printer.savedSuccess")) }, [] {});
-            })
-        .onFailed(this, [](const std::exception& error) {
-            qCWarning(lcPrinterScreen) << "Error saving printer settings:" << error.what();
+    whenFinished(
+        this, m_settings.save(values),
+        [this, values] {
+            m_saved = values;
+            m_footer->setText(values.footer);
+            notify({ t(QStringLiteral("message076")), t(QStringLiteral("printer.savedSuccess")) }, [] {});
+        },
+        [](const std::exception_ptr& error) {
+            qCWarning(lcPrinterScreen) << "Error saving printer settings:" << describeFailure(error);
             notify({ t(QStringLiteral("message020")), t(QStringLiteral("message022")) }, [] {});
         });
 }
@@ -237,14 +240,14 @@ void PrinterScreen::reset()
     confirmAction(options, [self = QPointer<PrinterScreen>(this)](bool confirmed) {
         if (!confirmed || !self)
             return;
-        self->m_settings.reset()
-            .then(self.data(),
-                [self] {
-                    self->load();
-                    notify({ t(QStringLiteral("message076")), t(QStringLiteral("printer.savedSuccess")) }, [] {});
-                })
-            .onFailed(self.data(), [](const std::exception& error) {
-                qCWarning(lcPrinterScreen) << "Error resetting printer settings:" << error.what();
+        whenFinished(
+            self.data(), self->m_settings.reset(),
+            [self] {
+                self->load();
+                notify({ t(QStringLiteral("message076")), t(QStringLiteral("printer.savedSuccess")) }, [] {});
+            },
+            [](const std::exception_ptr& error) {
+                qCWarning(lcPrinterScreen) << "Error resetting printer settings:" << describeFailure(error);
                 notify({ t(QStringLiteral("message020")), t(QStringLiteral("message022")) }, [] {});
             });
     });

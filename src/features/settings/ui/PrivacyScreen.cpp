@@ -1,5 +1,6 @@
 #include "features/settings/ui/PrivacyScreen.h"
 
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "features/settings/services/PrivacyPin.h"
 #include "features/settings/ui/PreferencesErrorBanner.h"
@@ -12,6 +13,7 @@
 #include "shell/kit/Input.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
+#include "shell/theme/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,8 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int maxContentWidth = 720;
 
 Input* pinInput(const char* name, QWidget* parent)
 {
@@ -108,7 +108,7 @@ PrivacyScreen::PrivacyScreen(Preferences& preferences, QWidget* parent)
     pinCard->addWidget(m_manageButtons);
 
     auto* content = new QWidget;
-    content->setMaximumWidth(maxContentWidth);
+    content->setMaximumWidth(Theme::ContentWidth::screen);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg);
     column->setSpacing(Theme::Spacing::md);
@@ -169,7 +169,7 @@ void PrivacyScreen::savePin()
         m_confirm->setError(t(QStringLiteral("account.passwordMismatch")));
         return;
     }
-    m_preferences.setPrivacyPinHash(hashPrivacyPin(pin.trimmed())).then(this, [this] {
+    whenFinished(this, m_preferences.setPrivacyPinHash(hashPrivacyPin(pin.trimmed())), [this] {
         m_changing = false;
         clearFields();
         refresh();
@@ -198,7 +198,7 @@ void PrivacyScreen::removePin()
 {
     if (!currentPinMatches())
         return;
-    m_preferences.setPrivacyPinHash(std::nullopt).then(this, [this] {
+    whenFinished(this, m_preferences.setPrivacyPinHash(std::nullopt), [this] {
         clearFields();
         notify({ t(QStringLiteral("message076")), t(QStringLiteral("privacy.saved")) }, [] {});
     });
@@ -214,10 +214,10 @@ void PrivacyScreen::clearAll()
         if (!confirmed || !self)
             return;
         // One save: a PIN cleared while masking stayed on would hide the figures for good.
-        self->m_preferences
-            .save({ { QStringLiteral("privacyPinHash"), QJsonValue(QJsonValue::Null) },
-                { QStringLiteral("privacyHidden"), false } })
-            .then(self.data(), [self] {
+        whenFinished(self.data(),
+            self->m_preferences.save({ { QStringLiteral("privacyPinHash"), QJsonValue(QJsonValue::Null) },
+                { QStringLiteral("privacyHidden"), false } }),
+            [self] {
                 self->m_changing = false;
                 self->clearFields();
                 self->refresh();

@@ -27,7 +27,6 @@
 namespace {
 
 // Wider rows would only spread a short title and its chevron apart.
-constexpr int maxContentWidth = 720;
 
 QString keyText(const char* key)
 {
@@ -49,7 +48,7 @@ SettingsScreen::SettingsScreen(
 {
     setObjectName(QStringLiteral("settingsScreen"));
     auto* content = new QWidget;
-    content->setMaximumWidth(maxContentWidth);
+    content->setMaximumWidth(Theme::ContentWidth::screen);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg);
     column->setSpacing(Theme::Spacing::sm);

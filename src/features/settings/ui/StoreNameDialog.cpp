@@ -1,6 +1,7 @@
 #include "features/settings/ui/StoreNameDialog.h"
 
 #include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "settings/StoreProfile.h"
 #include "shell/kit/Button.h"
@@ -27,13 +28,13 @@ void StoreNameDialog::accept()
         return;
     m_saving = true;
     acceptButton()->setLoading(true);
-    m_storeProfile.saveStoreName(m_name->text())
-        .then(this,
-            [this] {
-                close();
-                notify({ t(QStringLiteral("message076")), t(QStringLiteral("message351")) }, [] {});
-            })
-        .onFailed(this, [this](const std::exception& error) {
+    whenFinished(
+        this, m_storeProfile.saveStoreName(m_name->text()),
+        [this] {
+            close();
+            notify({ t(QStringLiteral("message076")), t(QStringLiteral("message351")) }, [] {});
+        },
+        [this](const std::exception_ptr& error) {
             m_saving = false;
             acceptButton()->setLoading(false);
             notify({ t(QStringLiteral("message020")), errorMessage(error, t(QStringLiteral("message022"))) }, [] {});
