@@ -534,7 +534,8 @@ private slots:
         QTest::mouseClick(clearAll, Qt::LeftButton);
         QTRY_VERIFY(!s.env.preferences().values().privacyPinHash);
         QVERIFY(!s.env.preferences().values().privacyHidden);
-        QCOMPARE(privacy->currentPinInput()->text(), QString());
+        // The screen hears of the save a turn after the preferences publish it.
+        QTRY_COMPARE(privacy->currentPinInput()->text(), QString());
         QVERIFY(!privacy->maskSwitch()->isChecked());
         QVERIFY(privacy->newPinInput()->isVisible());
         QCOMPARE(privacy->findChild<QLabel*>(QStringLiteral("recoveryHint"))->text(),
