@@ -1,6 +1,8 @@
 #include "features/pos/ui/HeldBillsController.h"
 
 #include "app/CurrencyFormat.h"
+#include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/HeldBillsFilter.h"
@@ -180,20 +182,20 @@ QString HeldBillsController::displayName(const QJsonObject& bill) const
 
 void HeldBillsController::loadCustomerNames()
 {
-    m_services.call([](ServiceSet& services) { return services.customers->getAllCustomers(); })
-        .then(this,
-            [this](const QJsonArray& customers) {
-                m_customerNames.clear();
-                for (const QJsonValue& value : customers) {
-                    const QJsonObject customer = value.toObject();
-                    m_customerNames.insert(
-                        customer.value(idField).toString(), customer.value(QStringLiteral("name")).toString());
-                }
-                if (m_view)
-                    m_view->refresh();
-            })
-        .onFailed(this, [](const std::exception& error) {
+    whenFinished(
+        this, m_services.call([](ServiceSet& services) { return services.customers->getAllCustomers(); }),
+        [this](const QJsonArray& customers) {
+            m_customerNames.clear();
+            for (const QJsonValue& value : customers) {
+                const QJsonObject customer = value.toObject();
+                m_customerNames.insert(
+                    customer.value(idField).toString(), customer.value(QStringLiteral("name")).toString());
+            }
+            if (m_view)
+                m_view->refresh();
+        },
+        [](const std::exception_ptr& failure) {
             // Bills then show their own names.
-            qCWarning(lcHeldBillsUi) << "Error loading customers for held bills:" << error.what();
+            qCWarning(lcHeldBillsUi) << "Error loading customers for held bills:" << describeFailure(failure);
         });
 }

@@ -1,5 +1,6 @@
 #include "features/pos/ui/PosSettingsScreens.h"
 
+#include "app/FutureCallbacks.h"
 #include "features/pos/services/LivePosShortcuts.h"
 #include "features/pos/services/PosShortcutStorage.h"
 #include "features/pos/ui/ShortcutsScreen.h"
@@ -21,7 +22,6 @@ void registerPosSettingsScreens(const ScreenContext& context)
         },
         ScreenRegistry::Header::Shared });
 
-    loadPosShortcuts(context.keyValues).then(&context.frame, [](const PosShortcutSet& shortcuts) {
-        setLivePosShortcuts(shortcuts);
-    });
+    whenFinished(&context.frame, loadPosShortcuts(context.keyValues),
+        [](const PosShortcutSet& shortcuts) { setLivePosShortcuts(shortcuts); });
 }

@@ -5,6 +5,7 @@
 #include "app/CodeError.h"
 #include "app/DateFormat.h"
 #include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "features/cart/services/TillInput.h"
 #include "features/products/services/ProductImage.h"
@@ -163,41 +164,39 @@ void QuickProductDialog::add()
     setBusy(true);
     const QString photo = m_photoUri;
     const QString reuse = m_createdId;
-    m_services
-        .call([input = *input, photo, reuse](ServiceSet& services) {
-            Created created;
-            created.id = reuse;
-            if (created.id.isEmpty())
-                created.id = services.products->createProduct(
-                    input, photo.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(photo));
-            return created;
-        })
-        .then(this,
-            [this](const Created& created) {
-                m_createdId = created.id;
-                return created.id;
-            })
-        .then(this,
-            [this](const QString& id) {
-                return m_services.call([id](ServiceSet& services) {
-                    const QJsonValue product = services.products->getProductById(id);
-                    if (!product.isObject())
-                        throw AppError(QStringLiteral("pos.manualLoadError"));
-                    return product.toObject();
-                });
-            })
-        .unwrap()
-        .then(this,
-            [this](const QJsonObject& product) {
-                setBusy(false);
-                m_createdId.clear();
-                clearFields();
-                close();
-                emit productCreated(product);
-            })
-        .onFailed(this, [this](const std::exception& error) {
+    const QFuture<Created> created = m_services.call([input = *input, photo, reuse](ServiceSet& services) {
+        Created created;
+        created.id = reuse;
+        if (created.id.isEmpty())
+            created.id = services.products->createProduct(
+                input, photo.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(photo));
+        return created;
+    });
+    // Kept as soon as it exists: a retry after a failed read reuses the product rather than making another.
+    const QFuture<QString> id = continueOn(this, created, [this](const Created& made) {
+        m_createdId = made.id;
+        return made.id;
+    });
+    const QFuture<QJsonObject> product = continueOn(this, id, [this](const QString& productId) {
+        return m_services.call([productId](ServiceSet& services) {
+            const QJsonValue stored = services.products->getProductById(productId);
+            if (!stored.isObject())
+                throw AppError(QStringLiteral("pos.manualLoadError"));
+            return stored.toObject();
+        });
+    }).unwrap();
+    whenFinished(
+        this, product,
+        [this](const QJsonObject& stored) {
             setBusy(false);
-            notify({ t(QStringLiteral("message020")), errorMessage(error, QStringLiteral("pos.manualInvalid")) }, {});
+            m_createdId.clear();
+            clearFields();
+            close();
+            emit productCreated(stored);
+        },
+        [this](const std::exception_ptr& failure) {
+            setBusy(false);
+            notify({ t(QStringLiteral("message020")), errorMessage(failure, QStringLiteral("pos.manualInvalid")) }, {});
         });
 }
 

@@ -1,6 +1,7 @@
 #include "features/pos/ui/ShortcutsScreen.h"
 
 #include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "features/pos/services/LivePosShortcuts.h"
 #include "features/pos/services/PosShortcutStorage.h"
@@ -93,23 +94,22 @@ void ShortcutsScreen::takePress(const std::optional<ShortcutCombo>& combo)
     m_overlay->stop();
     shortcuts.insert(action, *combo);
     setLivePosShortcuts(shortcuts);
-    savePosShortcuts(m_settings, shortcuts)
-        .then(this, [] { toast(t(QStringLiteral("message221")) + u'\n' + t(QStringLiteral("shortcuts.saved"))); })
-        .onFailed(
-            this, [](const std::exception& error) { toast(errorMessage(error, t(QStringLiteral("message022")))); });
+    whenFinished(
+        this, savePosShortcuts(m_settings, shortcuts),
+        [] { toast(t(QStringLiteral("message221")) + u'\n' + t(QStringLiteral("shortcuts.saved"))); },
+        [](const std::exception_ptr& failure) { toast(errorMessage(failure, t(QStringLiteral("message022")))); });
 }
 
 void ShortcutsScreen::resetToDefaults()
 {
     m_overlay->stop();
-    resetPosShortcuts(m_settings)
-        .then(this,
-            [](const PosShortcutSet& defaults) {
-                setLivePosShortcuts(defaults);
-                toast(t(QStringLiteral("shortcuts.resetDone")));
-            })
-        .onFailed(
-            this, [](const std::exception& error) { toast(errorMessage(error, t(QStringLiteral("message022")))); });
+    whenFinished(
+        this, resetPosShortcuts(m_settings),
+        [](const PosShortcutSet& defaults) {
+            setLivePosShortcuts(defaults);
+            toast(t(QStringLiteral("shortcuts.resetDone")));
+        },
+        [](const std::exception_ptr& failure) { toast(errorMessage(failure, t(QStringLiteral("message022")))); });
 }
 
 void ShortcutsScreen::showCombos()
