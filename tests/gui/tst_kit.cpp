@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -563,7 +564,7 @@ void TestKit::gallery()
                 new Button(ar ? QStringLiteral("حذف") : QStringLiteral("Supprimer"), Button::Variant::Danger));
             modal->setContent(body);
             modal->open();
-            QTest::qWait(300);
+            QTRY_VERIFY(!modal->graphicsEffect()->isEnabled()); // faded in
             QVERIFY(page->grab().save(directory + QStringLiteral("/modal-") + suffix + QStringLiteral(".png")));
             delete page;
         }
