@@ -162,7 +162,7 @@ private slots:
 
         QVERIFY(finishes(saving));
         QVERIFY(saving.isCanceled());
-        QTest::qWait(20);
+        QVERIFY(drainQueuedDeliveries());
         QVERIFY(!delivered);
         QCOMPARE(storedObject(store.storage()), (QJsonObject { { QStringLiteral("a"), 1 } }));
     }
