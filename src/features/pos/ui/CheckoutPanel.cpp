@@ -1,5 +1,6 @@
 #include "features/pos/ui/CheckoutPanel.h"
 
+#include "app/AppConstants.h"
 #include "app/Clock.h"
 #include "app/CurrencyFormat.h"
 #include "app/ErrorMessage.h"
@@ -39,14 +40,6 @@
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcCheckout, "tillvane.checkout")
-
-namespace {
-
-const QString kCash = QStringLiteral("CASH");
-const QString kCard = QStringLiteral("CARD");
-const QString kDebt = QStringLiteral("DEBT");
-
-} // namespace
 
 CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     : QWidget(parent)
@@ -205,12 +198,12 @@ void CheckoutPanel::confirmSale(const std::optional<QString>& acceptedFingerprin
     const CartState state = cart.state();
     const double total = cart.getTotal();
     const double received = receivedAmount();
-    const bool cash = state.paymentMethod == kCash;
+    const bool cash = state.paymentMethod == PaymentMethods::Cash;
     if (cash && (!std::isfinite(received) || received < 0)) {
         notify({ t(QStringLiteral("message020")), t(QStringLiteral("cash.insufficient")) }, [] {});
         return;
     }
-    if (state.paymentMethod == kDebt) {
+    if (state.paymentMethod == PaymentMethods::Debt) {
         openCreditDialog();
         return;
     }
@@ -321,7 +314,7 @@ void CheckoutPanel::refresh()
 
     if (m_recording)
         m_confirm->setTitle(t(QStringLiteral("message192")));
-    else if (state.paymentMethod == kCard)
+    else if (state.paymentMethod == PaymentMethods::Card)
         m_confirm->setTitle(
             t(QStringLiteral("pos.confirmCard"), { { QStringLiteral("value0"), formatCurrency(total) } }));
     else

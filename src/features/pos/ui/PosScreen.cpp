@@ -26,6 +26,7 @@
 #include "features/pos/ui/QuantityDialog.h"
 #include "features/pos/ui/QuickProductDialog.h"
 #include "features/pos/ui/ScanPanel.h"
+#include "features/pos/ui/ScannerKeystrokeRedirect.h"
 #include "features/pos/ui/TillCartEditor.h"
 #include "features/sales/services/ActiveSaleSession.h"
 #include "services/ProtectedServices.h"
@@ -41,9 +42,7 @@
 #include "shell/navigation/ScreenRegistry.h"
 #include "shell/navigation/ToastHost.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QEvent>
 
 PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     : QWidget(parent)
@@ -111,15 +110,16 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     connect(m_context.frame.navigation(), &NavigationShell::languageChanged, this, &PosScreen::retranslate);
     connect(&m_context.frame.navigation()->screens(), &ScreenRegistry::screenAdded, this, &PosScreen::updateTopBar);
 
-    // A keyboard scanner types wherever the focus is: bring its keystrokes to the search field.
-    qApp->installEventFilter(this);
+    m_scannerRedirect = new ScannerKeystrokeRedirect(this, m_search, [this] { return isDialogOpen(); });
+    connect(m_scannerRedirect, &ScannerKeystrokeRedirect::redirected, this, &PosScreen::applyFilter);
     retranslate();
     updateLayout();
 }
 
 PosScreen::~PosScreen()
 {
-    qApp->removeEventFilter(this);
+    // Off the application's keys before the screen's parts go.
+    delete m_scannerRedirect;
 }
 
 void PosScreen::connectProductArea()
@@ -311,28 +311,6 @@ void PosScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
-}
-
-bool PosScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget != QApplication::focusWidget() || widget->window() != window())
-        return false;
-    if (PosShortcutDispatcher::isTextField(widget) || isDialogOpen())
-        return false;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace())
-        return false;
-    // Typed (or scanned) while the focus sat on a tile or a button: it belongs in the search.
-    m_search->focusField();
-    m_search->lineEdit()->insert(text);
-    applyFilter();
-    return true;
 }
 
 void PosScreen::applyFilter()

@@ -27,6 +27,7 @@ class QuantityDialog;
 class QuickProductCleanup;
 class QuickProductDialog;
 class ScanPanel;
+class ScannerKeystrokeRedirect;
 class SearchField;
 class TillCartEditor;
 class TillCatalogue;
@@ -79,7 +80,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectProductArea();
@@ -116,6 +116,7 @@ private:
     PosCartDrawer* m_drawer = nullptr;
     Modal* m_paymentModal = nullptr;
     TillCartEditor* m_cart = nullptr;
+    ScannerKeystrokeRedirect* m_scannerRedirect = nullptr;
     QuantityDialog* m_quantityDialog = nullptr;
     QuickProductDialog* m_quickDialog = nullptr;
     CashDrawerDialog* m_cashDialog = nullptr;
