@@ -53,13 +53,10 @@ QStringList cartLines(const Cart& cart)
     return lines;
 }
 
-// Held bills are written one after another on a queue of their own and announced in that order:
-// once a change that removes nothing is announced, any change asked for before it has been too.
+// Every change asked for so far has been written and announced.
 bool heldBillsSettled(HeldBillsStore& store)
 {
-    QSignalSpy changed(&store, &HeldBillsStore::changed);
-    store.removeBill(u"no-such-bill"_s);
-    return changed.wait(5000);
+    return QTest::qWaitFor([&store] { return store.idle().isFinished(); }, 5000);
 }
 
 // The controller on a host widget in the environment's window, with its button beside it.

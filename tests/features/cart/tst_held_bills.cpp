@@ -148,7 +148,7 @@ private slots:
         QTRY_VERIFY(held.isLoaded());
         QSignalSpy changes(&held, &HeldBillsStore::changed);
         QVERIFY(!held.holdCurrentCart(cart));
-        QTest::qWait(50);
+        QTRY_VERIFY(held.idle().isFinished());
         QCOMPARE(changes.size(), 0);
         QVERIFY(held.bills().isEmpty());
     }

@@ -47,7 +47,7 @@ HeldBillsStore::HeldBillsStore(SplitStorage& storage, QObject* parent)
     , m_document(storage, storageKey, QStringLiteral("held bills"), lcHeldBills, documentOf({}), this,
           SettingsDocument::RefusedWrite::KeepsChange)
 {
-    m_document.load([](const QJsonValue& stored) { return documentOf(billsIn(stored)); },
+    m_lastWrite = m_document.load([](const QJsonValue& stored) { return documentOf(billsIn(stored)); },
         [this](const QJsonObject& document, bool) {
             m_bills = billsIn(document);
             m_loaded = true;
@@ -132,7 +132,7 @@ bool HeldBillsStore::resumeBill(const QString& id, Cart& cart)
 void HeldBillsStore::update(std::function<void(QJsonArray&)> change)
 {
     // The change applies to the list as the queue holds it, so it also builds on the initial read.
-    m_document.change(
+    m_lastWrite = m_document.change(
         [change = std::move(change)](QJsonObject& document) {
             QJsonArray bills = billsIn(document);
             change(bills);

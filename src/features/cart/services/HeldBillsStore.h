@@ -3,6 +3,7 @@
 #include "features/cart/services/CartLine.h"
 #include "settings/SettingsDocument.h"
 
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -32,6 +33,8 @@ public:
 
     const QJsonArray& bills() const { return m_bills; }
     bool isLoaded() const { return m_loaded; }
+    // Completes once the read and every change asked for so far are written and announced.
+    QFuture<void> idle() const { return m_lastWrite; }
 
     // Puts the bill first with a new id and created_at; answers the id.
     QString holdBill(QJsonObject bill);
@@ -51,6 +54,7 @@ private:
     void update(std::function<void(QJsonArray&)> change);
 
     SettingsDocument m_document;
+    QFuture<void> m_lastWrite;
     QJsonArray m_bills;
     bool m_loaded = false;
 };
