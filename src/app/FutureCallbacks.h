@@ -11,7 +11,7 @@
 #include <type_traits>
 
 // Runs `done` (or `failed`) on `context`'s thread once the future ends, unless `context` went
-// first. A watcher is used rather than QFuture::then(context): it also reports a future that
+// first or the work was canceled. A watcher is used rather than QFuture::then(context): it also reports a future that
 // finished while the callback was being attached.
 template <typename T, typename Done>
 void whenFinished(
@@ -28,6 +28,9 @@ void whenFinished(
                 failed(std::current_exception());
             return;
         }
+        // Canceled work has no result to hand over: nothing is delivered.
+        if (finished.isCanceled())
+            return;
         if constexpr (std::is_void_v<T>)
             done();
         else
@@ -49,7 +52,7 @@ template <typename Step> struct StepResult<void, Step>
 
 // whenFinished for a step whose outcome others wait on: runs `step` on `context`'s thread with the
 // result and returns a future of what it returns. A failure skips the step and passes through; a
-// context that went first leaves the returned future canceled, never hanging.
+// context that went first, or canceled work, leaves the returned future canceled, never hanging.
 template <typename T, typename Step> auto continueOn(QObject* context, const QFuture<T>& future, Step step)
 {
     using R = typename future_callbacks_detail::StepResult<T, Step>::type;

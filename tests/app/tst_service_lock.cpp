@@ -139,6 +139,25 @@ private slots:
         QTRY_VERIFY(orphan.isFinished());
         QVERIFY(orphan.isCanceled());
         QVERIFY(!stepRan);
+
+        // Canceled work: no step, no failure, and the cancellation carries on down the chain.
+        QPromise<int> dropped;
+        dropped.start();
+        bool failureSeen = false;
+        QFuture<int> afterCancel = continueOn(&context, dropped.future(), [&](int value) {
+            stepRan = true;
+            return value;
+        });
+        whenFinished(
+            &context, dropped.future(), [&](int) { stepRan = true; },
+            [&](const std::exception_ptr&) { failureSeen = true; });
+        dropped.future().cancel();
+        dropped.finish();
+        QTRY_VERIFY(afterCancel.isFinished());
+        QVERIFY(afterCancel.isCanceled());
+        QVERIFY(drainQueuedDeliveries());
+        QVERIFY(!stepRan);
+        QVERIFY(!failureSeen);
     }
 
     void gateIsClosedAtCreation()

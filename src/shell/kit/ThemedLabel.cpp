@@ -19,6 +19,11 @@ ThemedLabel::ThemedLabel(Theme::TextStyle style, Theme::ColorName color, Placeme
     updateAlignment();
 }
 
+ThemedLabel* ThemedLabel::hint(QWidget* parent)
+{
+    return new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, Placement::Start, parent);
+}
+
 void ThemedLabel::setColorName(Theme::ColorName color)
 {
     m_color = color;

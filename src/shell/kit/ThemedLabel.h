@@ -17,6 +17,8 @@ public:
     };
 
     ThemedLabel(Theme::TextStyle style, Theme::ColorName color, Placement placement, QWidget* parent = nullptr);
+    // The small print under a field: a muted caption at the start.
+    static ThemedLabel* hint(QWidget* parent = nullptr);
 
     void setColorName(Theme::ColorName color);
     Theme::ColorName colorName() const { return m_color; }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMaxSaleUnitFactor = 1e9;
 constexpr int kMaxReminderDays = 365;
 
@@ -93,7 +92,8 @@ SaleUnit ProductDraftValidator::saleUnit(
     if (isEmptyInput(name) && isEmptyInput(factor))
         return {};
     const QString unitName = textFromInput(name);
-    const double factorValue = isEmptyInput(factor) ? kNaN : numberFromInput(factor);
+    const double factorValue
+        = isEmptyInput(factor) ? std::numeric_limits<double>::quiet_NaN() : numberFromInput(factor);
     if (unitName.isEmpty() || !std::isfinite(factorValue) || factorValue <= 0 || factorValue > kMaxSaleUnitFactor)
         throw AppError(QStringLiteral("product.saleUnitInvalid"));
     if (unitName.compare(baseUnit.trimmed(), Qt::CaseInsensitive) == 0)

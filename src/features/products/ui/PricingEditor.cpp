@@ -36,11 +36,6 @@ ThemedLabel* sectionTitle()
     return new ThemedLabel(Theme::TextStyle::H3, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start);
 }
 
-ThemedLabel* hintLabel()
-{
-    return new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start);
-}
-
 Input* amountInput()
 {
     auto* input = new Input;
@@ -67,7 +62,7 @@ int countOf(const Input* input)
 PricingEditor::PricingEditor(QWidget* parent)
     : QWidget(parent)
     , m_groupTitle(sectionTitle())
-    , m_groupHint(hintLabel())
+    , m_groupHint(ThemedLabel::hint())
     , m_groupQuantity(countInput())
     , m_groupCost(amountInput())
     , m_groupPrice(amountInput())
@@ -76,7 +71,7 @@ PricingEditor::PricingEditor(QWidget* parent)
     , m_removeGroup(new Button(QString(), Button::Variant::Ghost))
     , m_offersTitle(sectionTitle())
     , m_offersSwitch(new GlowSwitch)
-    , m_offersState(hintLabel())
+    , m_offersState(ThemedLabel::hint())
     , m_offerRows(new QVBoxLayout)
     , m_offerQuantity(countInput())
     , m_offerPrice(amountInput())

@@ -33,11 +33,6 @@ namespace {
 
 constexpr int formWidth = 640;
 
-ThemedLabel* hintLabel()
-{
-    return new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start);
-}
-
 QString numberText(const QJsonValue& value)
 {
     return value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString();
@@ -63,16 +58,16 @@ ProductForm::ProductForm(ProtectedServices& services, const Preferences& prefere
     , m_barcode(new Input)
     , m_scan(new Button(QString(), Button::Variant::Secondary))
     , m_sku(new Input)
-    , m_nextSku(hintLabel())
+    , m_nextSku(ThemedLabel::hint())
     , m_priceRow(new QWidget)
     , m_cost(new Input)
     , m_price(new Input)
     , m_groupAuto(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::primary, ThemedLabel::Placement::Start))
     , m_discount(new Input)
-    , m_discountHint(hintLabel())
+    , m_discountHint(ThemedLabel::hint())
     , m_stock(new Input)
     , m_threshold(new Input)
-    , m_stockHint(hintLabel())
+    , m_stockHint(ThemedLabel::hint())
     , m_units(new ProductUnitSection)
     , m_pricing(new PricingEditor)
     , m_packageStock(new PackageStockAid([this] { return unitsPerPackage(); }))

@@ -29,21 +29,16 @@ QString unitLabelKey(const QString& unit)
     return unit == kPiece ? QStringLiteral("message180") : QStringLiteral("weight.") + unit;
 }
 
-ThemedLabel* hintLabel()
-{
-    return new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start);
-}
-
 } // namespace
 
 ProductUnitSection::ProductUnitSection(QWidget* parent)
     : QWidget(parent)
     , m_chips(new QWidget)
     , m_unit(new Input)
-    , m_pieceHint(hintLabel())
-    , m_weightHint(hintLabel())
+    , m_pieceHint(ThemedLabel::hint())
+    , m_weightHint(ThemedLabel::hint())
     , m_saleUnitTitle(new ThemedLabel(Theme::TextStyle::H3, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start))
-    , m_saleUnitHint(hintLabel())
+    , m_saleUnitHint(ThemedLabel::hint())
     , m_saleUnitName(new Input)
     , m_saleUnitFactor(new Input)
 {
