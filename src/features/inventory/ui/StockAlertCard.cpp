@@ -62,7 +62,7 @@ void StockAlertCard::changeEvent(QEvent* event)
 void StockAlertCard::retranslate()
 {
     m_name->setText(m_product.value(QStringLiteral("name")).toString());
-    const auto isolated = [](double value) { return QChar(0x2066) + formatQuantity(value) + QChar(0x2069); };
+    const auto isolated = [](double value) -> QString { return QChar(0x2066) + formatQuantity(value) + QChar(0x2069); };
     m_stock->setText(isolated(m_product.value(QStringLiteral("stock_quantity")).toDouble()) + QLatin1Char(' ')
         + t(QStringLiteral("message150")) + QLatin1Char(' ') + isolated(lowStockThreshold(m_product)));
     m_badge->setText(t(QStringLiteral("message153")));

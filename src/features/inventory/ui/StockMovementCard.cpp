@@ -99,7 +99,7 @@ void StockMovementCard::retranslate()
     const double change = m_movement.value(QStringLiteral("quantity_change")).toDouble();
     m_changeCaption->setText(t(QStringLiteral("message140")));
     // Numbers isolated so that an Arabic line keeps the sign and the digits where they belong.
-    const auto isolated = [](double value) { return QChar(0x2066) + formatQuantity(value) + QChar(0x2069); };
+    const auto isolated = [](double value) -> QString { return QChar(0x2066) + formatQuantity(value) + QChar(0x2069); };
     const QString sign = change > 0 ? QStringLiteral("+") : QString();
     m_change->setText(QChar(0x2066) + sign + formatQuantity(change) + QChar(0x2069));
     m_stock->setText(t(QStringLiteral("message141")) + QLatin1Char(' ')
