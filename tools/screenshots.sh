@@ -1,5 +1,5 @@
 #!/bin/sh
-# Pictures of the More and Settings screens in Arabic and French, light and dark (8 PNGs),
+# Pictures of the home, More and Settings screens in Arabic and French, light and dark (12 PNGs),
 # taken by the program itself on a fresh, throw-away shop. Usage: tools/screenshots.sh OUTDIR [BUILDDIR [--demo]]
 # With --demo the shop is the demo shop, and the till (a full cart, a receipt) and the catalogue and
 # money screens (with the product form and a debt settlement) are pictured too.

@@ -43,11 +43,11 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
 {
     for (const char* language : { "ar", "fr" }) {
         for (const char* theme : { "light", "dark" }) {
-            for (const char* screen : { "more", "settings" }) {
-                m_shots.append(
-                    { QString::fromLatin1(language), QString::fromLatin1(theme), u'/' + QString::fromLatin1(screen),
-                        QStringLiteral("%1-%2-%3.png")
-                            .arg(QLatin1String(screen), QLatin1String(language), QLatin1String(theme)) });
+            for (const char* screen : { "home", "more", "settings" }) {
+                const QString name = QString::fromLatin1(screen);
+                m_shots.append({ QString::fromLatin1(language), QString::fromLatin1(theme),
+                    name == QLatin1String("home") ? QStringLiteral("/") : u'/' + name,
+                    QStringLiteral("%1-%2-%3.png").arg(name, QLatin1String(language), QLatin1String(theme)) });
             }
         }
     }
@@ -65,7 +65,8 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
         // Then the catalogue and money screens, once the till has seen the demo data in, with the
         // product form and a debt settlement open over their screens.
         const QList<QPair<QString, QString>> looks { { QStringLiteral("ar"), QStringLiteral("light") },
-            { QStringLiteral("ar"), QStringLiteral("dark") }, { QStringLiteral("fr"), QStringLiteral("light") } };
+            { QStringLiteral("ar"), QStringLiteral("dark") }, { QStringLiteral("fr"), QStringLiteral("light") },
+            { QStringLiteral("fr"), QStringLiteral("dark") } };
         const QList<QPair<QString, QString>> views { { QStringLiteral("products"), QString() },
             { QStringLiteral("products"), QStringLiteral("form") }, { QStringLiteral("customers"), QString() },
             { QStringLiteral("customers"), QStringLiteral("settle") }, { QStringLiteral("cash"), QString() },
