@@ -1,5 +1,6 @@
 #include "app/CurrencyFormat.h"
 
+#include "app/DirectionalText.h"
 #include "app/DisplayLocale.h"
 #include "app/Money.h"
 #include "app/Translator.h"
@@ -154,6 +155,23 @@ QString formatCurrency(double amount, const std::optional<QString>& symbol)
         rounded = 0; // no "-0"
     const QString text = withSymbol(formatShortest(locale, rounded), symbol.value_or(currentCurrencySymbol()));
     return displaysArabic() ? isolated(kLeftToRightIsolate, text) : text;
+}
+
+QString formatSignedCurrency(double amount)
+{
+    const double rounded = roundMoney(amount);
+    return signedFigure(rounded, formatCurrency(std::fabs(rounded)));
+}
+
+QString formatEditableAmount(double amount)
+{
+    const double rounded = roundMoney(amount);
+    QString text = QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text.replace(u'.', displayLocale().decimalPoint());
 }
 
 QString formatCompactCurrency(double amount, const std::optional<QString>& symbol)

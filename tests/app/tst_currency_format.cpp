@@ -1,5 +1,7 @@
 #include "app/CurrencyFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
+#include "features/pos/services/QuantityText.h"
 
 #include <QtTest>
 
@@ -144,6 +146,75 @@ private slots:
         QCOMPARE(formatCurrency(5), QStringLiteral("5") + nbsp + QStringLiteral("SAR"));
         QCOMPARE(formatCompactCurrency(5000),
             QStringLiteral("5") + nbsp + QStringLiteral("k") + nbsp + QStringLiteral("SAR"));
+    }
+
+    // Money and quantities share one decimal mark per language, so "1.234" never means a
+    // thousand in one place and a kilo and a bit in another; signs stay ahead of the digits.
+    void writesNumbersOneWayPerLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+
+        const QString fr = QStringLiteral("fr");
+        const QString ar = QStringLiteral("ar");
+        const QString quantity = QStringLiteral("quantity");
+        const QString money = QStringLiteral("money");
+        const QString signedQuantity = QStringLiteral("signed quantity");
+        const QString signedMoney = QStringLiteral("signed money");
+        const QString editable = QStringLiteral("editable amount");
+        for (const QString& language : { fr, ar }) {
+            const char* tag = language == fr ? "fr " : "ar ";
+            const auto row
+                = [tag](const char* name) -> QTestData& { return QTest::newRow((QByteArray(tag) + name).constData()); };
+            row("kilos") << language << quantity << 1.234 << QStringLiteral("1,234");
+            row("many units, no grouping") << language << quantity << 1234.5 << QStringLiteral("1234,5");
+            row("loss") << language << signedQuantity << -2.0 << lri + QStringLiteral("-2") + pdi;
+            row("gain") << language << signedQuantity << 1.5 << lri + QStringLiteral("+1,5") + pdi;
+            row("no change") << language << signedQuantity << 0.0 << lri + QStringLiteral("0") + pdi;
+            row("typed amount") << language << editable << 1270.5 << QStringLiteral("1270,5");
+            row("typed whole amount") << language << editable << 7455.0 << QStringLiteral("7455");
+            row("typed cents") << language << editable << 0.125 << QStringLiteral("0,13");
+        }
+        QTest::newRow("fr money") << fr << money << 1348.08
+                                  << QStringLiteral("1") + narrow + QStringLiteral("348,08") + nbsp + da;
+        QTest::newRow("ar money") << ar << money << 1348.08 << lri + QStringLiteral("1.348,08") + nbsp + da + pdi;
+        QTest::newRow("fr money out") << fr << signedMoney << -2.0 << lri + QStringLiteral("-2") + nbsp + da + pdi;
+        QTest::newRow("ar money out") << ar << signedMoney << -2.0
+                                      << lri + QStringLiteral("-") + lri + QStringLiteral("2") + nbsp + da + pdi + pdi;
+        QTest::newRow("ar money in") << ar << signedMoney << 1270.5
+                                     << lri + QStringLiteral("+") + lri + QStringLiteral("1.270,5") + nbsp + da + pdi
+                + pdi;
+        QTest::newRow("fr money rounding to nothing")
+            << fr << signedMoney << -0.001 << lri + QStringLiteral("0") + nbsp + da + pdi;
+    }
+
+    void writesNumbersOneWayPerLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        setTranslationLanguage(language);
+        QString text;
+        if (kind == QLatin1String("quantity"))
+            text = formatQuantity(value);
+        else if (kind == QLatin1String("money"))
+            text = formatCurrency(value);
+        else if (kind == QLatin1String("signed quantity"))
+            text = formatSignedQuantity(value);
+        else if (kind == QLatin1String("signed money"))
+            text = formatSignedCurrency(value);
+        else
+            text = formatEditableAmount(value);
+        QCOMPARE(text, expected);
+    }
+
+    void isolatesPhoneNumbers()
+    {
+        QCOMPARE(formatPhone(QStringLiteral(" 0558 67 89 01 ")), lri + QStringLiteral("0558 67 89 01") + pdi);
+        QCOMPARE(formatPhone(QString()), QString());
     }
 
     void formatsCompactAmounts_data()

@@ -245,9 +245,9 @@ private slots:
         const QList<CashMovementRow*> rows = screen->rows();
         QCOMPARE(rows.size(), 3);
         // Newest first: the correction took 49.50 out, the withdraw 50.50, the add brought 200.
-        QCOMPARE(rows.at(0)->amountText(), QString(QChar(0x2212)) + formatCurrency(49.5));
-        QCOMPARE(rows.at(1)->amountText(), QString(QChar(0x2212)) + formatCurrency(50.5));
-        QCOMPARE(rows.at(2)->amountText(), QStringLiteral("+") + formatCurrency(200));
+        QCOMPARE(rows.at(0)->amountText(), formatSignedCurrency(-49.5));
+        QCOMPARE(rows.at(1)->amountText(), formatSignedCurrency(-50.5));
+        QCOMPARE(rows.at(2)->amountText(), formatSignedCurrency(200));
         QVERIFY(rows.at(0)->isNegative());
         QVERIFY(!rows.at(2)->isNegative());
         auto* amount = rows.at(1)->findChild<ThemedLabel*>(QStringLiteral("cashMovementAmount"));

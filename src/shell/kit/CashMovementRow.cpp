@@ -48,7 +48,7 @@ CashMovementRow::CashMovementRow(const QJsonObject& movement, QWidget* parent)
 
     m_amount->setObjectName(QStringLiteral("cashMovementAmount"));
     m_amount->setWordWrap(false);
-    m_amount->setText(signedAmount(minorOf(movement)));
+    m_amount->setText(formatSignedCurrency(fromMinor(minorOf(movement))));
 
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, Theme::Spacing::xs, 0, Theme::Spacing::xs);
@@ -84,12 +84,6 @@ QString CashMovementRow::kindText(const QString& kind)
     if (kind == QLatin1String("opening"))
         return t(QStringLiteral("cash.kindOpening"));
     return t(QStringLiteral("cash.kindManual"));
-}
-
-QString CashMovementRow::signedAmount(qint64 minor)
-{
-    const QString sign = minor < 0 ? QString(QChar(0x2212)) : QStringLiteral("+");
-    return sign + formatCurrency(fromMinor(std::llabs(minor)));
 }
 
 bool CashMovementRow::isShownReason(const QString& reason)

@@ -22,8 +22,6 @@ public:
 
     // The label of a movement kind; every manual kind and archive lines read as manual.
     static QString kindText(const QString& kind);
-    // A minus sign (U+2212) or a plus, then the absolute amount in the shop's currency.
-    static QString signedAmount(qint64 minor);
     // Reasons the system writes itself are not shown.
     static bool isShownReason(const QString& reason);
 

@@ -1,5 +1,6 @@
 #include "shell/kit/DecimalDraftValidator.h"
 
+#include "app/DisplayLocale.h"
 #include "features/cart/services/TillInput.h"
 
 QValidator::State DecimalDraftValidator::validate(QString& input, int& pos) const
@@ -8,6 +9,6 @@ QValidator::State DecimalDraftValidator::validate(QString& input, int& pos) cons
     if (!draft)
         return Invalid;
     pos = qMax(0, int(pos - (input.size() - draft->size())));
-    input = *draft;
+    input = QString(*draft).replace(QLatin1Char('.'), displayLocale().decimalPoint());
     return Acceptable;
 }

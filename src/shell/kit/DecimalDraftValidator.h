@@ -3,7 +3,8 @@
 #include <QValidator>
 
 // Keeps an amount field to what decimalDraft accepts: a refused keystroke does not happen, an
-// accepted one is normalised (a comma or Arabic separator becomes a point).
+// accepted one shows the language's decimal mark, whichever mark was typed, so the field reads
+// like every amount the program writes.
 class DecimalDraftValidator : public QValidator
 {
     Q_OBJECT

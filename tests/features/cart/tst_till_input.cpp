@@ -1,4 +1,5 @@
 #include "app/Money.h"
+#include "app/Translator.h"
 #include "features/cart/services/TillInput.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +13,8 @@ class TestTillInput : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { setTranslationLanguage(QStringLiteral("fr")); }
+
     void decimalEntry_data()
     {
         QTest::addColumn<QString>("text");
@@ -111,25 +114,25 @@ private slots:
         QTest::addColumn<QStringList>("labels");
 
         const QString exact = QStringLiteral("Montant exact");
+        // Round amounts read as every amount of the till, in French here: "2 500 DA", never
+        // "2,500", which a French reader takes for two and a half.
+        const auto shown = [](const char* figure) {
+            return QString::fromLatin1(figure).replace(u' ', QChar(0x202F)) + QChar(0x00A0) + QStringLiteral("DA");
+        };
         QTest::newRow("450") << 450.0 << QList<double> { 450, 500, 1000, 2000 }
-                             << QStringList { exact, QStringLiteral("500"), QStringLiteral("1,000"),
-                                    QStringLiteral("2,000") };
+                             << QStringList { exact, shown("500"), shown("1 000"), shown("2 000") };
         QTest::newRow("2500") << 2500.0 << QList<double> { 2500, 3000, 4000 }
-                              << QStringList { exact, QStringLiteral("3,000"), QStringLiteral("4,000") };
+                              << QStringList { exact, shown("3 000"), shown("4 000") };
         QTest::newRow("just above 2000") << 2000.5 << QList<double> { 2000.5, 2500, 3000, 4000 }
-                                         << QStringList { exact, QStringLiteral("2,500"), QStringLiteral("3,000"),
-                                                QStringLiteral("4,000") };
+                                         << QStringList { exact, shown("2 500"), shown("3 000"), shown("4 000") };
         QTest::newRow("2000 uses the small notes") << 2000.0 << QList<double> { 2000 } << QStringList { exact };
         QTest::newRow("100 counts itself among three")
-            << 100.0 << QList<double> { 100, 200, 500 }
-            << QStringList { exact, QStringLiteral("200"), QStringLiteral("500") };
+            << 100.0 << QList<double> { 100, 200, 500 } << QStringList { exact, shown("200"), shown("500") };
         QTest::newRow("above every note") << 5000.0 << QList<double> { 5000 } << QStringList { exact };
         QTest::newRow("negative") << -3.0 << QList<double> { 0, 100, 200, 500 }
-                                  << QStringList { exact, QStringLiteral("100"), QStringLiteral("200"),
-                                         QStringLiteral("500") };
+                                  << QStringList { exact, shown("100"), shown("200"), shown("500") };
         QTest::newRow("not finite") << std::nan("") << QList<double> { 0, 100, 200, 500 }
-                                    << QStringList { exact, QStringLiteral("100"), QStringLiteral("200"),
-                                           QStringLiteral("500") };
+                                    << QStringList { exact, shown("100"), shown("200"), shown("500") };
     }
 
     void cashPresets()

@@ -1,5 +1,6 @@
 #include "features/cart/services/TillInput.h"
 
+#include "app/CurrencyFormat.h"
 #include "app/Money.h"
 
 #include <QLocale>
@@ -14,14 +15,6 @@ namespace {
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMaxManualAmount = 1e9;
 constexpr QChar kArabicDecimalSeparator(0x066B);
-
-QString groupedByThousands(qint64 value)
-{
-    QString digits = QString::number(value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
-}
 
 } // namespace
 
@@ -111,7 +104,7 @@ QList<CashPreset> cashPresetsForTotal(double total, const QString& exactLabel)
             continue;
         ++picked;
         if (amount != exact)
-            presets.append({ amount, groupedByThousands(static_cast<qint64>(amount)) });
+            presets.append({ amount, formatCurrency(amount) });
     }
     return presets;
 }

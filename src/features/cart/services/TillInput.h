@@ -36,7 +36,8 @@ struct CashPreset
     QString label;
 };
 
-// The exact total first, then up to three round banknote amounts above it.
+// The exact total first, then up to three round banknote amounts above it, each labelled as
+// every amount is written (formatCurrency): "2,500" would read as two and a half in French.
 QList<CashPreset> cashPresetsForTotal(double total, const QString& exactLabel);
 
 // The product input for a quick product typed at the till, or nullopt when the price or cost

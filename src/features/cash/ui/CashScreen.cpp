@@ -419,10 +419,13 @@ void CashScreen::retranslate()
     m_legacyNote->setText(t(QStringLiteral("cash.legacyNote")));
     m_openingTitle->setText(t(QStringLiteral("cash.setOpening")));
     m_openingHint->setText(t(QStringLiteral("cash.openingQuestion")));
-    m_openingAmount->setLabel(t(QStringLiteral("cash.amount")));
+    // The symbol amounts are shown with, which follows the shop's currency.
+    const QString amountLabel
+        = t(QStringLiteral("cash.amount"), { { QStringLiteral("symbol"), currentCurrencySymbol() } });
+    m_openingAmount->setLabel(amountLabel);
     m_openingSave->setTitle(t(QStringLiteral("cash.save")));
     m_movementTitle->setText(t(QStringLiteral("cash.log")));
-    m_amount->setLabel(t(QStringLiteral("cash.amount")));
+    m_amount->setLabel(amountLabel);
     m_reason->setLabel(t(QStringLiteral("cash.reason")));
     m_save->setTitle(t(QStringLiteral("cash.save")));
     m_logTitle->setText(t(QStringLiteral("cash.log")));

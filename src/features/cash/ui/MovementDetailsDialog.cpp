@@ -6,6 +6,7 @@
 #include "app/FutureCallbacks.h"
 #include "app/Money.h"
 #include "app/Translator.h"
+#include "features/pos/services/QuantityText.h"
 #include "features/products/services/ProductNameLookup.h"
 #include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SalesRepository.h"
@@ -22,11 +23,6 @@
 Q_LOGGING_CATEGORY(lcMovementDetails, "tillvane.cash")
 
 namespace {
-
-QString number(const QJsonValue& value)
-{
-    return QLocale(getLocale()).toString(value.toDouble(), 'g', 12);
-}
 
 QString mediumDateTime(qint64 epochMs)
 {
@@ -132,7 +128,8 @@ void MovementDetailsDialog::rebuild()
     addText(t(QStringLiteral("cash.invoiceDetails")), TS::H3, &Theme::Colors::textPrimary);
     addText(mediumDateTime(qint64(m_movement.value(QStringLiteral("created_at")).toDouble())), TS::Caption,
         &Theme::Colors::textMuted);
-    addText(CashMovementRow::signedAmount(minor), TS::H3, minor < 0 ? &Theme::Colors::danger : &Theme::Colors::success);
+    addText(
+        formatSignedCurrency(fromMinor(minor)), TS::H3, minor < 0 ? &Theme::Colors::danger : &Theme::Colors::success);
     if (m_loading)
         return;
     if (!m_invoice.found) {
@@ -149,8 +146,8 @@ void MovementDetailsDialog::rebuild()
         QString name = item.value(QStringLiteral("product_name")).toString();
         if (name.isEmpty())
             name = t(QStringLiteral("cash.deletedProduct"));
-        addText(name + QStringLiteral(" \u00D7") + number(item.value(QStringLiteral("quantity"))), TS::Body,
-            &Theme::Colors::textPrimary);
+        addText(name + QStringLiteral(" \u00D7") + formatQuantity(item.value(QStringLiteral("quantity")).toDouble()),
+            TS::Body, &Theme::Colors::textPrimary);
         const double lineSale = item.value(QStringLiteral("selling_price")).toDouble()
             * item.value(QStringLiteral("quantity")).toDouble();
         addText(t(QStringLiteral("cash.lineSale")) + QStringLiteral(" : ") + formatCurrency(roundMoney(lineSale)),
@@ -163,7 +160,8 @@ void MovementDetailsDialog::rebuild()
             if (record.value(QStringLiteral("product_id")).toString() != productId)
                 continue;
             addText(t(QStringLiteral("cash.returnDetail"),
-                        { { QStringLiteral("quantity"), number(record.value(QStringLiteral("quantity"))) },
+                        { { QStringLiteral("quantity"),
+                              formatQuantity(record.value(QStringLiteral("quantity")).toDouble()) },
                             { QStringLiteral("date"),
                                 formatDate(qint64(record.value(QStringLiteral("created_at")).toDouble())) } }),
                 TS::Caption, &Theme::Colors::warning);

@@ -47,6 +47,18 @@ bool isDebtSaleOf(const QJsonObject& sale, const QString& customerId)
         && sale.value(kCustomerId).toString() == customerId;
 }
 
+// The name a debt line is shown by: the one the line kept, else the catalogue's; empty when
+// the product is gone, so the screen can say so instead of showing an id.
+QString debtLineProductName(StoreTransaction& transaction, const QJsonObject& item)
+{
+    const QString kept = item.value(QStringLiteral("product_name")).toString();
+    if (!kept.isEmpty())
+        return kept;
+    const std::optional<StoredRecord> product
+        = transaction.find(WebKeys::products, item.value(QStringLiteral("product_id")).toString());
+    return product ? product->body.value(QStringLiteral("name")).toString() : QString();
+}
+
 } // namespace
 
 std::optional<DebtPaymentTarget> DebtPaymentTarget::fromJson(const QJsonValue& value)
@@ -87,6 +99,7 @@ QJsonArray DebtSettlement::unpaidSales(const QString& customerId)
                 item.insert(QStringLiteral("paid_amount"), line.paidAmount);
                 // Paid once its share of the invoice is: a discounted line owes less than its price.
                 item.insert(QStringLiteral("fully_paid"), line.owedMinor() <= 1);
+                item.insert(QStringLiteral("product_name"), debtLineProductName(transaction, item));
                 items.append(item);
             }
             sale.insert(QStringLiteral("remaining"), remaining);

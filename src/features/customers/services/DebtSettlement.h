@@ -28,7 +28,7 @@ public:
     DebtSettlement(LocalStore& store, CashRepository& cash);
 
     // The customer's debt invoices still open, in the stored order of the sales, each with
-    // `remaining` and its `items` (with `paid_amount` and `fully_paid`).
+    // `remaining` and its `items` (with `paid_amount`, `fully_paid` and `product_name`).
     QJsonArray unpaidSales(const QString& customerId);
     // {"collected": main units}. Fails with "invalid_payment" or "nothing_to_pay".
     QJsonObject pay(const QString& customerId, double amount, const std::optional<DebtPaymentTarget>& target);

@@ -1,6 +1,7 @@
 #include "features/customers/ui/CustomerCard.h"
 
 #include "app/CurrencyFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "shell/kit/Badge.h"
 #include "shell/kit/Button.h"
@@ -30,7 +31,7 @@ CustomerCard::CustomerCard(const QJsonObject& customer, QWidget* parent)
         text(Theme::TextStyle::H3, &Theme::Colors::textPrimary, customer.value(QStringLiteral("name")).toString()));
     const QString phone = customer.value(QStringLiteral("phone")).toString();
     if (!phone.isEmpty())
-        identity->addWidget(text(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, phone));
+        identity->addWidget(text(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, formatPhone(phone)));
     top->addLayout(identity, 1);
     m_badge->setObjectName(QStringLiteral("customerDebtBadge"));
     if (isInDebt()) {

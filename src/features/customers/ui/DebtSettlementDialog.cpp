@@ -154,7 +154,7 @@ void DebtSettlementDialog::rebuild()
 {
     m_name->setText(m_customerName);
     m_balance->setText(formatCurrency(m_debt));
-    m_amount->setPlaceholderText(QString::number(roundMoney(m_debt), 'f', 2));
+    m_amount->setPlaceholderText(formatCurrency(m_debt));
 
     if (m_invoices.isEmpty()) {
         m_summary->setText(m_loading ? t(QStringLiteral("message035")) : t(QStringLiteral("debt.noHistory")));
@@ -180,7 +180,9 @@ void DebtSettlementDialog::rebuild()
             const QJsonObject item = itemValue.toObject();
             const QString itemId = item.value(QStringLiteral("id")).toString();
             const double paid = item.value(QStringLiteral("paid_amount")).toDouble();
-            QString line = item.value(QStringLiteral("product_id")).toString() + QStringLiteral(" — ")
+            const QString product = item.value(QStringLiteral("product_name")).toString();
+            QString line = (product.isEmpty() ? t(QStringLiteral("cash.deletedProduct")) : product)
+                + QStringLiteral(" — ")
                 + formatCurrency(roundMoney(item.value(QStringLiteral("selling_price")).toDouble()
                     * item.value(QStringLiteral("quantity")).toDouble()));
             if (paid > 0)

@@ -1,5 +1,6 @@
 #include "features/inventory/ui/StockAlertCard.h"
 
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "features/pos/services/QuantityText.h"
 #include "features/products/services/StockRules.h"
@@ -62,8 +63,8 @@ void StockAlertCard::changeEvent(QEvent* event)
 void StockAlertCard::retranslate()
 {
     m_name->setText(m_product.value(QStringLiteral("name")).toString());
-    const auto isolated = [](double value) -> QString { return QChar(0x2066) + formatQuantity(value) + QChar(0x2069); };
-    m_stock->setText(isolated(m_product.value(QStringLiteral("stock_quantity")).toDouble()) + QLatin1Char(' ')
-        + t(QStringLiteral("message150")) + QLatin1Char(' ') + isolated(lowStockThreshold(m_product)));
+    m_stock->setText(leftToRightIsolated(formatQuantity(m_product.value(QStringLiteral("stock_quantity")).toDouble()))
+        + QLatin1Char(' ') + t(QStringLiteral("message150")) + QLatin1Char(' ')
+        + leftToRightIsolated(formatQuantity(lowStockThreshold(m_product))));
     m_badge->setText(t(QStringLiteral("message153")));
 }

@@ -1,6 +1,7 @@
 #include "features/inventory/ui/StockMovementCard.h"
 
 #include "app/DateFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "features/inventory/ui/StockChangeStyle.h"
 #include "features/pos/services/QuantityText.h"
@@ -98,14 +99,12 @@ void StockMovementCard::retranslate()
     m_product->setText(product.isEmpty() ? t(QStringLiteral("cash.deletedProduct")) : product);
     const double change = m_movement.value(QStringLiteral("quantity_change")).toDouble();
     m_changeCaption->setText(t(QStringLiteral("message140")));
-    // Numbers isolated so that an Arabic line keeps the sign and the digits where they belong.
-    const auto isolated = [](double value) -> QString { return QChar(0x2066) + formatQuantity(value) + QChar(0x2069); };
-    const QString sign = change > 0 ? QStringLiteral("+") : QString();
-    m_change->setText(QChar(0x2066) + sign + formatQuantity(change) + QChar(0x2069));
+    m_change->setText(formatSignedQuantity(change));
+    // Isolated so that an Arabic line keeps a negative stock's sign ahead of its digits.
     m_stock->setText(t(QStringLiteral("message141")) + QLatin1Char(' ')
-        + isolated(m_movement.value(QStringLiteral("previous_stock")).toDouble()) + QStringLiteral("   ")
-        + t(QStringLiteral("message142")) + QLatin1Char(' ')
-        + isolated(m_movement.value(QStringLiteral("new_stock")).toDouble()));
+        + leftToRightIsolated(formatQuantity(m_movement.value(QStringLiteral("previous_stock")).toDouble()))
+        + QStringLiteral("   ") + t(QStringLiteral("message142")) + QLatin1Char(' ')
+        + leftToRightIsolated(formatQuantity(m_movement.value(QStringLiteral("new_stock")).toDouble())));
     const QString note = m_movement.value(QStringLiteral("note")).toString();
     m_note->setText(t(QStringLiteral("message116")) + QLatin1Char(' ') + note);
     m_note->setVisible(!note.isEmpty());

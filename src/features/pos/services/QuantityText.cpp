@@ -1,6 +1,7 @@
 #include "features/pos/services/QuantityText.h"
 
-#include "app/Translator.h"
+#include "app/DirectionalText.h"
+#include "app/DisplayLocale.h"
 
 #include <cmath>
 
@@ -15,7 +16,13 @@ QString formatQuantity(double quantity)
         text.chop(1);
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
-    if (translationLanguageCode() == QLatin1String("fr"))
-        text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    // Arabic money groups with "." and marks decimals with ",": a quantity written "1.234" would
+    // read as a thousand, so quantities take the money's decimal mark.
+    return text.replace(QLatin1Char('.'), displayLocale().decimalPoint());
+}
+
+QString formatSignedQuantity(double change)
+{
+    const QString magnitude = formatQuantity(std::fabs(change));
+    return signedFigure(magnitude == QLatin1String("0") ? 0.0 : change, magnitude);
 }

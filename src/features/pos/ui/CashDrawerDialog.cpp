@@ -93,7 +93,7 @@ void CashDrawerDialog::rebuild()
         texts->addWidget(when);
         auto* sum = new ThemedLabel(Theme::TextStyle::Body,
             amount < 0 ? &Theme::Colors::danger : &Theme::Colors::success, ThemedLabel::Placement::Start);
-        sum->setText((amount > 0 ? QStringLiteral("+") : QString()) + formatCurrency(amount));
+        sum->setText(formatSignedCurrency(amount));
         sum->setWordWrap(false);
         line->addLayout(texts, 1);
         line->addWidget(sum);

@@ -17,21 +17,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The text a preset puts in the received field: the amount as decimalDraft accepts it.
-QString draftOf(double amount)
-{
-    QString text = QString::number(roundMoney(amount), 'f', 2);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
-
-} // namespace
-
 CashPaymentEntry::CashPaymentEntry(QWidget* parent)
     : QWidget(parent)
     , m_paymentLabel(LabelValueRow::makeLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary))
@@ -95,7 +80,7 @@ void CashPaymentEntry::updatePresets(double total)
         for (qsizetype i = 0; i < presets.size(); ++i) {
             auto* chip = new ChipButton;
             connect(chip, &QAbstractButton::clicked, this,
-                [this, chip] { m_received->setText(draftOf(chip->property("amount").toDouble())); });
+                [this, chip] { m_received->setText(formatEditableAmount(chip->property("amount").toDouble())); });
             m_presetRow->insertWidget(int(i), chip);
             m_presetChips.append(chip);
         }

@@ -35,7 +35,7 @@ void CheckoutTotals::showCart(const Cart& cart)
     m_subtotal->setText(formatCurrency(cart.getSubtotal()));
     const double discount = cart.getTotalDiscount();
     m_discountRow->setVisible(discount > 0);
-    m_discountValue->setText(u'-' + formatCurrency(discount));
+    m_discountValue->setText(formatSignedCurrency(-discount));
     m_taxRow->setVisible(cart.taxPercent() > 0);
     m_taxLabel->setText(t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), cart.taxPercent() } }));
     m_taxValue->setText(formatCurrency(cart.getTaxAmount()));

@@ -1,6 +1,7 @@
 #include "features/pos/ui/CreditSaleDialog.h"
 
 #include "app/CurrencyFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/cart/services/TillInput.h"
@@ -228,7 +229,7 @@ void CreditSaleDialog::rebuildCustomers()
         QString text = customer.value(QStringLiteral("name")).toString();
         const QString phone = customer.value(QStringLiteral("phone")).toString();
         if (!phone.isEmpty())
-            text += QStringLiteral(" · ") + phone;
+            text += QStringLiteral(" · ") + formatPhone(phone);
         const double debt = customer.value(QStringLiteral("debt_balance")).toDouble();
         if (debt > 0)
             text += QStringLiteral(" · ") + t(QStringLiteral("message287")) + u' ' + formatCurrency(debt);

@@ -91,8 +91,7 @@ void TillCartEditor::openQuantityFor(const QString& productId)
     const QJsonObject product = m_catalogue.product(productId);
     if (product.isEmpty())
         return;
-    const QString quantity = formatQuantity(quantityInCart(productId)).replace(QLatin1Char(','), QLatin1Char('.'));
-    m_quantityDialog->openFor(product, quantity, true);
+    m_quantityDialog->openFor(product, formatQuantity(quantityInCart(productId)), true);
 }
 
 void TillCartEditor::remove(const QString& productId)

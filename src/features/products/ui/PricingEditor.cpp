@@ -165,8 +165,8 @@ void PricingEditor::setRules(const PricingDocument& rules)
 {
     m_rules = rules;
     m_groupQuantity->setText(rules.group ? QString::number(rules.group->quantity) : QStringLiteral("2"));
-    m_groupCost->setText(rules.group ? QString::number(rules.group->cost) : QString());
-    m_groupPrice->setText(rules.group ? QString::number(rules.group->price) : QString());
+    m_groupCost->setText(rules.group ? formatEditableAmount(rules.group->cost) : QString());
+    m_groupPrice->setText(rules.group ? formatEditableAmount(rules.group->price) : QString());
     {
         QSignalBlocker block(m_offersSwitch);
         m_offersSwitch->setChecked(rules.enabled);
@@ -400,7 +400,7 @@ void PricingEditor::chooseCustomer(const QString& id)
 {
     m_customer = id;
     const auto price = m_rules.customerPrices.constFind(id);
-    m_customerPrice->setText(price == m_rules.customerPrices.constEnd() ? QString() : QString::number(*price));
+    m_customerPrice->setText(price == m_rules.customerPrices.constEnd() ? QString() : formatEditableAmount(*price));
     for (auto* chip : m_customerChips->findChildren<ChipButton*>())
         chip->setChecked(chip->property("customerId").toString() == id);
     m_customerPrice->setVisible(true);

@@ -3,6 +3,7 @@
 #include "app/CurrencyFormat.h"
 #include "app/Money.h"
 #include "app/Translator.h"
+#include "features/pos/services/QuantityText.h"
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
 #include "features/products/ui/ProductThumbnail.h"
@@ -23,11 +24,6 @@ namespace {
 ThemedLabel* label(Theme::TextStyle style, Theme::ColorName color)
 {
     return new ThemedLabel(style, color, ThemedLabel::Placement::Start);
-}
-
-QString quantityText(double quantity)
-{
-    return QString::number(quantity, 'g', 12);
 }
 
 } // namespace
@@ -166,14 +162,14 @@ void ProductCard::retranslate()
         m_stock->setText(t(QStringLiteral("message153")));
         m_stock->setVariant(Badge::Variant::Danger);
     } else {
-        m_stock->setText(quantityText(stock));
+        m_stock->setText(formatQuantity(stock));
         m_stock->setVariant(isLowStock(m_product) ? Badge::Variant::Warning
                 : isOutOfStock(m_product)         ? Badge::Variant::Danger
                                                   : Badge::Variant::Success);
     }
     m_threshold->setVisible(tracksStock(m_product));
     m_threshold->setText(t(QStringLiteral("stock.threshold"),
-        { { QStringLiteral("count"), quantityText(lowStockThreshold(m_product)) } }));
+        { { QStringLiteral("count"), formatQuantity(lowStockThreshold(m_product)) } }));
 
     const double price = m_product.value(QStringLiteral("selling_price")).toDouble();
     const double cost = m_product.value(QStringLiteral("cost_price")).toDouble();

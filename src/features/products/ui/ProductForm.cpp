@@ -1,8 +1,10 @@
 #include "features/products/ui/ProductForm.h"
 
 #include "app/AppError.h"
+#include "app/CurrencyFormat.h"
 #include "app/Translator.h"
 #include "features/cart/services/TillInput.h"
+#include "features/pos/services/QuantityText.h"
 #include "features/products/services/ProductDraftValidator.h"
 #include "features/products/services/ProductFormRules.h"
 #include "features/products/services/StockRules.h"
@@ -33,9 +35,16 @@ namespace {
 
 constexpr int formWidth = 640;
 
-QString numberText(const QJsonValue& value)
+// Stored figures as the shopkeeper types them, with the language's decimal mark; a figure kept
+// as text by an older record is shown as written.
+QString amountFieldText(const QJsonValue& value)
 {
-    return value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString();
+    return value.isDouble() ? formatEditableAmount(value.toDouble()) : value.toString();
+}
+
+QString quantityFieldText(const QJsonValue& value)
+{
+    return value.isDouble() ? formatQuantity(value.toDouble()) : value.toString();
 }
 
 // A typed stock or threshold: empty is "not given"; otherwise read with a comma as a point.
@@ -128,8 +137,8 @@ ProductForm::ProductForm(ProtectedServices& services, const Preferences& prefere
 
     connect(m_scan, &QAbstractButton::clicked, this, &ProductForm::openScanner);
     connect(m_pricing, &PricingEditor::groupApplied, this, [this](double unitCost, double unitPrice) {
-        m_cost->setText(QString::number(unitCost, 'g', 15));
-        m_price->setText(QString::number(unitPrice, 'g', 15));
+        m_cost->setText(formatEditableAmount(unitCost));
+        m_price->setText(formatEditableAmount(unitPrice));
         updatePriceFields();
     });
     connect(m_pricing, &PricingEditor::groupRemoved, this, [this] {
@@ -139,7 +148,7 @@ ProductForm::ProductForm(ProtectedServices& services, const Preferences& prefere
     });
     connect(m_pricing, &PricingEditor::groupDraftChanged, this, &ProductForm::updatePriceFields);
     connect(m_packageStock, &PackageStockAid::stockCounted, this,
-        [this](double stock) { m_stock->setText(QString::number(stock, 'g', 15)); });
+        [this](double stock) { m_stock->setText(formatQuantity(stock)); });
     connect(m_saver, &ProductSaver::busyChanged, this, &ProductForm::setBusy);
     connect(m_saver, &ProductSaver::saved, this, [this](const QString& id) {
         reset();
@@ -180,15 +189,16 @@ void ProductForm::openEdit(const QJsonObject& product, const QJsonArray& categor
     m_barcode->setText(product.value(QStringLiteral("barcode")).toString());
     m_sku->setText(product.value(QStringLiteral("sku")).toString());
     m_categories->setSelectedId(product.value(QStringLiteral("category_id")).toString());
-    m_cost->setText(numberText(product.value(QStringLiteral("cost_price"))));
-    m_price->setText(numberText(product.value(QStringLiteral("selling_price"))));
+    m_cost->setText(amountFieldText(product.value(QStringLiteral("cost_price"))));
+    m_price->setText(amountFieldText(product.value(QStringLiteral("selling_price"))));
     const QJsonValue discount = product.value(QStringLiteral("discount_price"));
-    m_discount->setText(discount.isNull() || discount.isUndefined() ? QString() : numberText(discount));
+    m_discount->setText(discount.isNull() || discount.isUndefined() ? QString() : amountFieldText(discount));
     m_oldStock = product.value(QStringLiteral("stock_quantity")).toDouble();
     // A product that does not count stock reopens with the field empty, so it stays untracked.
-    m_stock->setText(tracksStock(product) ? numberText(product.value(QStringLiteral("stock_quantity"))) : QString());
+    m_stock->setText(
+        tracksStock(product) ? quantityFieldText(product.value(QStringLiteral("stock_quantity"))) : QString());
     const double threshold = product.value(QStringLiteral("min_stock_alert")).toDouble();
-    m_threshold->setText(threshold > 0 ? numberText(threshold) : QString());
+    m_threshold->setText(threshold > 0 ? quantityFieldText(threshold) : QString());
     m_units->load(product);
     m_pricing->setRules(readPricingOrNone(product.value(QStringLiteral("pricing_rules"))).value_or(PricingDocument {}));
     m_expiry->load(product);
@@ -305,7 +315,10 @@ void ProductForm::retranslate()
     m_nextSku->setText(
         t(QStringLiteral("product.nextSku"), { { QStringLiteral("number"), formatSkuNumber(m_nextSkuNumber) } }));
     m_nextSku->setVisible(!isEditing());
-    const QString currency = QStringLiteral(" (%1)").arg(m_preferences.values().currency);
+    // The symbol amounts are shown with, not the ISO code: the code belongs to the currency picker.
+    const PreferencesValues& values = m_preferences.values();
+    const QString currency = QStringLiteral(" (%1)").arg(
+        getDisplaySymbol(values.currency, values.currencySymbolType, values.currencySymbolLang));
     m_cost->setLabel(t(QStringLiteral("message327")) + currency);
     m_price->setLabel(t(QStringLiteral("message328")) + currency);
     m_groupAuto->setText(t(QStringLiteral("group.autoUnit")));
