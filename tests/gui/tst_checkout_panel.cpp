@@ -14,6 +14,7 @@
 #include "settings/KeyValueSettings.h"
 #include "shell/MainFrame.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ChipButton.h"
 #include "shell/kit/CustomerFormDialog.h"
 #include "shell/kit/Input.h"
 #include "shell/navigation/DialogHost.h"
@@ -26,6 +27,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,10 +45,11 @@ struct Till
     QString productId;
     std::unique_ptr<CheckoutPanel> panel;
 
-    Till()
+    explicit Till(const QString& language = QStringLiteral("fr"))
     {
-        // Loading the preferences made the default language current; the texts below are French.
-        setTranslationLanguage(QStringLiteral("fr"));
+        // Loading the preferences made the default language current; the texts below are French
+        // unless a test asks for another language.
+        setTranslationLanguage(language);
         productId = awaitResult(env.services().call([](ServiceSet& services) {
             return services.products->createProduct(
                 { { QStringLiteral("name"), QStringLiteral("Café") }, { QStringLiteral("selling_price"), 500 },
@@ -116,6 +119,68 @@ class TestCheckoutPanel : public QObject
     Q_OBJECT
 
 private slots:
+    // Every amount the payment panel shows is written by formatCurrency, in both languages; what
+    // a quick amount puts into the field is written as the cashier types it and read back whole.
+    void showsEveryAmountOneWay_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("total");
+        for (const char* language : { "fr", "ar" }) {
+            for (double total : { 2000.0, 7455.0, 1270.5 }) {
+                QTest::addRow("%s %g", language, total) << QString::fromLatin1(language) << total;
+            }
+        }
+    }
+
+    void showsEveryAmountOneWay()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, total);
+        Till till(language);
+        CartLine line;
+        line.productId = till.productId;
+        line.productName = QStringLiteral("Café");
+        line.unit = QStringLiteral("piece");
+        line.baseUnitPrice = total;
+        line.sellingPrice = total;
+        line.originalPrice = total;
+        Cart::instance().addToCart(line, 1);
+
+        const QString shownTotal = formatCurrency(total);
+        QCOMPARE(till.panel->receivedInput()->lineEdit()->placeholderText(), shownTotal);
+        QVERIFY(till.panel->confirmButton()->title().contains(shownTotal));
+        QStringList labels;
+        for (const QLabel* label : till.panel->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(till.panel.get()))
+                labels << label->text();
+        }
+        QVERIFY2(labels.contains(shownTotal), qPrintable(labels.join(u'|')));
+        QVERIFY(labels.contains(formatCurrency(0))); // no change while nothing is typed
+
+        const QList<ChipButton*> chips = till.panel->presetChips();
+        QVERIFY(!chips.isEmpty());
+        QStringList shown = labels;
+        for (ChipButton* chip : chips.mid(1)) {
+            QCOMPARE(chip->text(), formatCurrency(chip->property("amount").toDouble()));
+            shown << chip->text();
+        }
+        shown << till.panel->confirmButton()->title();
+        for (const QString& text : std::as_const(shown))
+            QVERIFY2(!text.contains(QStringLiteral("DZD")), qPrintable(text));
+
+        // The exact amount and the largest quick amount go into the field as typed ("1270,5").
+        for (ChipButton* chip : { chips.first(), chips.last() }) {
+            const double amount = chip->property("amount").toDouble();
+            QTest::mouseClick(chip, Qt::LeftButton);
+            QCOMPARE(till.panel->receivedInput()->text(), formatEditableAmount(amount));
+            QCOMPARE(till.panel->changeText(), formatCurrency(amount - total));
+        }
+        // Typed with the other mark, the field shows the language's mark and reads the same.
+        till.typeReceived(QStringLiteral("8000.5"));
+        QCOMPARE(till.panel->receivedInput()->text(), QStringLiteral("8000,5"));
+        QCOMPARE(till.panel->changeText(), formatCurrency(8000.5 - total));
+    }
+
     void initTestCase() { setTranslationLanguage(QStringLiteral("fr")); }
 
     void cleanup() { DialogHost::clearNextAnswer(); }

@@ -356,6 +356,61 @@ private slots:
         QVERIFY(!screen->card(QStringLiteral("Karim"))->settleButton());
     }
 
+    // The settle dialog writes every amount as formatCurrency does and prefills nothing in
+    // another form; its history names the products (a deleted one as such), never their ids.
+    void settlementShowsAmountsAndProductsAsRead_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("debt");
+        for (const char* language : { "fr", "ar" }) {
+            for (double debt : { 2000.0, 7455.0, 1270.5 })
+                QTest::addRow("%s %g", language, debt) << QString::fromLatin1(language) << debt;
+        }
+    }
+
+    void settlementShowsAmountsAndProductsAsRead()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, debt);
+        CustomersFixture f;
+        setTranslationLanguage(language);
+        const QString phone = QStringLiteral("0558 67 89 01");
+        f.seed(WebKeys::customers, { customer(QStringLiteral("c1"), QStringLiteral("كريم"), phone, debt) });
+        f.seed(WebKeys::products,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("p-a1") },
+                { QStringLiteral("name"), QStringLiteral("زيت") } } });
+        f.seed(WebKeys::sales, { debtSale(QStringLiteral("s1"), QStringLiteral("c1"), debt, kNow - kHour) });
+        // One line of a product still in the catalogue, one of a product deleted since.
+        f.seed(WebKeys::saleItems,
+            { saleItem(QStringLiteral("a1"), QStringLiteral("s1"), debt - 500),
+                saleItem(QStringLiteral("gone"), QStringLiteral("s1"), 500) });
+        CustomersScreen* screen = f.open();
+        QVERIFY(screen);
+
+        QStringList cardTexts;
+        for (const QLabel* label : screen->card(QStringLiteral("كريم"))->findChildren<QLabel*>())
+            cardTexts << label->text();
+        QVERIFY2(cardTexts.contains(QChar(0x2066) + phone + QChar(0x2069)), qPrintable(cardTexts.join(u'|')));
+
+        DebtSettlementDialog* dialog = f.openSettlement(QStringLiteral("كريم"));
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->detailsToggle(), Qt::LeftButton);
+        QCOMPARE(dialog->amountInput()->lineEdit()->placeholderText(), formatCurrency(debt));
+        QStringList texts;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(dialog))
+                texts << label->text();
+        }
+        const QString joined = texts.join(u'|');
+        QVERIFY2(texts.contains(formatCurrency(debt)), qPrintable(joined)); // the balance
+        QVERIFY2(texts.contains(QStringLiteral("زيت — ") + formatCurrency(debt - 500)), qPrintable(joined));
+        QVERIFY2(texts.contains(t(QStringLiteral("cash.deletedProduct")) + QStringLiteral(" — ") + formatCurrency(500)),
+            qPrintable(joined));
+        QVERIFY2(
+            !joined.contains(QStringLiteral("p-a1")) && !joined.contains(QStringLiteral("p-gone")), qPrintable(joined));
+        QVERIFY2(!joined.contains(QStringLiteral("DZD")), qPrintable(joined));
+    }
+
     void payingOneLinePaysNoMoreThanThatLine()
     {
         CustomersFixture f;
