@@ -1,3 +1,4 @@
+#include "app/Clock.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/pos/ui/CheckoutPanel.h"
@@ -18,6 +19,7 @@
 #include "shell/MainFrame.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/CustomerFormDialog.h"
+#include "shell/kit/IconButton.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/Modal.h"
 #include "shell/kit/ProductPhotoCache.h"
@@ -163,6 +165,42 @@ struct Till
     {
         return awaitResult(env->services().call([](ServiceSet& services) { return services.sales->getAllSales(); }));
     }
+
+    void reload()
+    {
+        QSignalSpy loaded(screen.get(), &PosScreen::loaded);
+        screen->reload();
+        QVERIFY(loaded.wait(20000));
+    }
+};
+
+// Keys as the window system delivers them: to whatever has the focus, at the clock's time. A
+// person leaves a human pause between keys; a scanner types the whole code at once and Enter.
+struct Keyboard
+{
+    qint64 now = Clock::nowMs();
+
+    Keyboard() { Clock::setFixed(now); }
+    ~Keyboard() { Clock::reset(); }
+
+    void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    void typeByHand(const QString& text)
+    {
+        for (QChar c : text) {
+            Clock::setFixed(now += 180);
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+        Clock::setFixed(now += 180);
+    }
+
+    void scan(const QString& code)
+    {
+        Clock::setFixed(now += 1000);
+        for (QChar c : code)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
 };
 
 } // namespace
@@ -176,6 +214,7 @@ private slots:
 
     void cleanup()
     {
+        Clock::reset();
         DialogHost::clearNextAnswer();
         Cart::instance().clearCart();
         ProductPhotoCache::instance().reset();
@@ -345,10 +384,12 @@ private slots:
     {
         Till till;
         till.screen->addProduct(till.product(QStringLiteral("bread")));
-        // Enter with the search focused searches (nothing typed: nothing happens), no sale.
+        // Enter with a word in the search searches (and adds the one product found), no sale.
         QLineEdit* edit = till.screen->searchField()->lineEdit();
         edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("pain"));
         QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(till.quantityOf(QStringLiteral("bread")), 2.0);
         QVERIFY(waitForDataLockIdle());
         QVERIFY(till.sales().isEmpty());
         // Escape closes the open dialog even from the search field.
@@ -367,6 +408,146 @@ private slots:
         QVERIFY(till.screen->searchField()->isFieldFocused());
         QTest::keyClick(till.screen->searchField()->lineEdit(), Qt::Key_Return);
         QCOMPARE(till.quantityOf(QStringLiteral("milk")), 1.0);
+    }
+
+    // Wherever the focus is, a scanner's code adds its product: it never becomes the cash paid
+    // and its Enter never sells.
+    void aScanAddsTheProductWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("amount paid, with an amount typed") << QStringLiteral("amount");
+        QTest::newRow("a tile") << QStringLiteral("tile");
+        QTest::newRow("the receipt of the last sale") << QStringLiteral("receipt");
+        QTest::newRow("the search, with a word typed") << QStringLiteral("search");
+    }
+
+    void aScanAddsTheProductWhereverTheFocusIs()
+    {
+        QFETCH(QString, focus);
+        Till till;
+        till.create(QStringLiteral("soda"),
+            { { QStringLiteral("name"), QStringLiteral("Hamoud Selecto") },
+                { QStringLiteral("barcode"), QStringLiteral("6130001471302") },
+                { QStringLiteral("selling_price"), 90 } });
+        till.reload();
+        Keyboard keys;
+        QVERIFY(till.screen->addProduct(till.product(QStringLiteral("bread")), { 2.0 }));
+        QLineEdit* amount = till.screen->checkout()->receivedInput()->lineEdit();
+        qsizetype salesBefore = 0;
+        if (focus == QLatin1String("amount")) {
+            amount->setFocus();
+            keys.typeByHand(QStringLiteral("500"));
+        } else if (focus == QLatin1String("tile")) {
+            till.tile(QStringLiteral("bread"))->setFocus();
+        } else if (focus == QLatin1String("search")) {
+            till.screen->searchField()->focusField();
+            keys.typeByHand(QStringLiteral("pa"));
+        } else {
+            till.screen->searchField()->focusField();
+            keys.press(Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(till.sales().size(), 1, 20000);
+            QTRY_VERIFY(till.screen->checkout()->receiptDialog()->isVisible());
+            salesBefore = 1;
+        }
+
+        keys.scan(QStringLiteral("6130001471302"));
+        QCOMPARE(till.quantityOf(QStringLiteral("soda")), 1.0);
+        QVERIFY(waitForDataLockIdle());
+        QCOMPARE(till.sales().size(), salesBefore);
+        QVERIFY(!till.screen->checkout()->receiptDialog()->isVisible());
+        // The sale goes on as it was; after a receipt the scan starts the next one.
+        QCOMPARE(till.quantityOf(QStringLiteral("bread")), focus == QLatin1String("receipt") ? 0.0 : 2.0);
+        QCOMPARE(amount->text(), focus == QLatin1String("amount") ? QStringLiteral("500") : QString());
+        QVERIFY(till.screen->searchField()->text().isEmpty());
+
+        // The same code scanned again is one more, never the Enter that sells.
+        keys.scan(QStringLiteral("6130001471302"));
+        QCOMPARE(till.quantityOf(QStringLiteral("soda")), 2.0);
+        QVERIFY(waitForDataLockIdle());
+        QCOMPARE(till.sales().size(), salesBefore);
+    }
+
+    // Enter sells only from the empty search, the amount paid or the sell button, and the next
+    // sale starts in the search.
+    void enterSellsFromThePaymentPlaces_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("received");
+        QTest::newRow("empty search") << QStringLiteral("search") << QString() << 60.0;
+        QTest::newRow("amount typed by hand") << QStringLiteral("amount") << QStringLiteral("200") << 200.0;
+        QTest::newRow("sell button") << QStringLiteral("sell") << QString() << 60.0;
+    }
+
+    void enterSellsFromThePaymentPlaces()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, typed);
+        QFETCH(double, received);
+        Till till;
+        Keyboard keys;
+        QVERIFY(till.screen->addProduct(till.product(QStringLiteral("bread")), { 2.0 }));
+        if (focus == QLatin1String("search"))
+            till.screen->searchField()->focusField();
+        else if (focus == QLatin1String("amount"))
+            till.screen->checkout()->receivedInput()->lineEdit()->setFocus();
+        else
+            till.screen->checkout()->confirmButton()->setFocus();
+        keys.typeByHand(typed);
+        keys.press(Qt::Key_Return);
+
+        ReceiptDialog* receipt = till.screen->checkout()->receiptDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(receipt->isVisible(), 20000);
+        QCOMPARE(receipt->receipt().cashReceived, received);
+        QVERIFY(Cart::instance().state().items.isEmpty());
+        keys.press(Qt::Key_Escape);
+        QVERIFY(!receipt->isVisible());
+        QVERIFY(till.screen->searchField()->isFieldFocused());
+        QVERIFY(waitForDataLockIdle());
+        QCOMPARE(till.sales().size(), 1);
+    }
+
+    // Enter on a focused control presses that control; the sale waits.
+    void enterOnAControlPressesIt_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("a tile") << QStringLiteral("tile");
+        QTest::newRow("the search's clear button") << QStringLiteral("clear");
+    }
+
+    void enterOnAControlPressesIt()
+    {
+        QFETCH(QString, control);
+        Till till;
+        Keyboard keys;
+        QVERIFY(till.screen->addProduct(till.product(QStringLiteral("bread"))));
+        till.screen->searchField()->focusField();
+        keys.typeByHand(QStringLiteral("lait"));
+        if (control == QLatin1String("tile"))
+            till.tile(QStringLiteral("milk"))->setFocus();
+        else
+            till.screen->searchField()->clearButton()->setFocus();
+        keys.press(Qt::Key_Return);
+
+        QCOMPARE(till.quantityOf(QStringLiteral("milk")), control == QLatin1String("tile") ? 1.0 : 0.0);
+        QCOMPARE(
+            till.screen->searchField()->text(), control == QLatin1String("tile") ? QStringLiteral("lait") : QString());
+        QCOMPARE(till.quantityOf(QStringLiteral("bread")), 1.0);
+        QVERIFY(waitForDataLockIdle());
+        QVERIFY(till.sales().isEmpty());
+        QVERIFY(!till.screen->checkout()->receiptDialog()->isVisible());
+    }
+
+    void escapeWithNoDialogClearsTheSearch()
+    {
+        Till till;
+        Keyboard keys;
+        till.screen->searchField()->focusField();
+        keys.typeByHand(QStringLiteral("pain"));
+        QCOMPARE(till.screen->grid()->products().size(), 1);
+        keys.press(Qt::Key_Escape);
+        QVERIFY(till.screen->searchField()->text().isEmpty());
+        QCOMPARE(till.screen->grid()->products().size(), 5);
     }
 
     void aNarrowTillPutsTheInvoiceInASheetAndPaysInADialog()

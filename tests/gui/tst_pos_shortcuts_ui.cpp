@@ -10,6 +10,7 @@
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ChipButton.h"
 #include "shell/navigation/AppHeader.h"
 #include "shell/navigation/NavigationShell.h"
 #include "shell/navigation/Router.h"
@@ -151,27 +152,32 @@ private slots:
         QTest::addColumn<bool>("capturing");
         QTest::addColumn<bool>("autoRepeat");
         QTest::addColumn<QList<PosShortcutAction>>("fired");
+        QTest::addColumn<bool>("onControl");
 
         using A = PosShortcutAction;
         const int none = Qt::NoModifier;
-        QTest::newRow("enter completes") << int(Qt::Key_Return) << none << false << false << false
-                                         << QList<A> { A::CompleteSale };
-        QTest::newRow("shift enter is a credit sale")
-            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false << false << QList<A> { A::DebtSale };
-        QTest::newRow("ctrl enter holds")
-            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false << false << QList<A> { A::HoldBill };
+        QTest::newRow("enter on no control completes")
+            << int(Qt::Key_Return) << none << false << false << false << QList<A> { A::CompleteSale } << false;
+        QTest::newRow("enter on a control is the control's")
+            << int(Qt::Key_Return) << none << false << false << false << QList<A> {} << true;
+        QTest::newRow("shift enter is a credit sale") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false
+                                                      << false << QList<A> { A::DebtSale } << true;
+        QTest::newRow("ctrl enter holds") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false << false
+                                          << QList<A> { A::HoldBill } << true;
         QTest::newRow("F2 focuses search")
-            << int(Qt::Key_F2) << none << false << false << false << QList<A> { A::FocusSearch };
+            << int(Qt::Key_F2) << none << false << false << false << QList<A> { A::FocusSearch } << true;
         QTest::newRow("delete removes the last line")
-            << int(Qt::Key_Delete) << none << false << false << false << QList<A> { A::RemoveLast };
+            << int(Qt::Key_Delete) << none << false << false << false << QList<A> { A::RemoveLast } << true;
         QTest::newRow("unknown combination") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                             << false << false << false << QList<A> {};
+                                             << false << false << false << QList<A> {} << true;
         QTest::newRow("dialog open: enter waits")
-            << int(Qt::Key_Return) << none << true << false << false << QList<A> {};
+            << int(Qt::Key_Return) << none << true << false << false << QList<A> {} << true;
         QTest::newRow("dialog open: escape closes")
-            << int(Qt::Key_Escape) << none << true << false << false << QList<A> { A::CloseModal };
-        QTest::newRow("capturing: nothing") << int(Qt::Key_Escape) << none << false << true << false << QList<A> {};
-        QTest::newRow("auto-repeat: nothing") << int(Qt::Key_Return) << none << false << false << true << QList<A> {};
+            << int(Qt::Key_Escape) << none << true << false << false << QList<A> { A::CloseModal } << true;
+        QTest::newRow("capturing: nothing")
+            << int(Qt::Key_Escape) << none << false << true << false << QList<A> {} << true;
+        QTest::newRow("auto-repeat: nothing")
+            << int(Qt::Key_Return) << none << false << false << true << QList<A> {} << true;
     }
 
     void firesOnlyWhenItMay()
@@ -182,14 +188,33 @@ private slots:
         QFETCH(bool, capturing);
         QFETCH(bool, autoRepeat);
         QFETCH(QList<PosShortcutAction>, fired);
+        QFETCH(bool, onControl);
 
         Till till;
         till.modalOpen = modalOpen;
         setShortcutCaptureActive(capturing);
-        const bool delivered = till.press(till.other, key, Qt::KeyboardModifiers(modifiers), autoRepeat);
+        const bool delivered
+            = till.press(onControl ? till.other : &till.screen, key, Qt::KeyboardModifiers(modifiers), autoRepeat);
         QCOMPARE(till.fired, fired);
-        // A press that fires an action goes no further; any other reaches the widget.
-        QCOMPARE(delivered, fired.isEmpty());
+        // A press that fires an action goes no further; any other reaches the focused control.
+        if (onControl)
+            QCOMPARE(delivered, fired.isEmpty());
+    }
+
+    // Enter presses a focused chip or icon button, which take only Space by themselves.
+    void enterPressesAFocusedButton()
+    {
+        Till till;
+        auto* chip = new ChipButton;
+        till.screen.layout()->addWidget(chip);
+        chip->show();
+        QSignalSpy clicked(chip, &QAbstractButton::clicked);
+        till.press(chip, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(till.fired.isEmpty());
+        till.press(chip, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(till.fired, QList<PosShortcutAction> { PosShortcutAction::DebtSale });
     }
 
     void followsTheLiveShortcutsAndItsScreen()
@@ -229,6 +254,10 @@ private slots:
         for (PosShortcutAction action : posShortcutActions())
             shown.append(screen->row(action)->comboText());
         QCOMPARE(shown, expected);
+        // Each row says where it acts: Enter sells only from the payment places.
+        QCOMPARE(screen->row(PosShortcutAction::CompleteSale)->scopeText(), text("shortcuts.whereSale"));
+        QCOMPARE(screen->row(PosShortcutAction::CloseModal)->scopeText(), text("shortcuts.whereAnywhere"));
+        QCOMPARE(screen->row(PosShortcutAction::HoldBill)->scopeText(), text("shortcuts.whereTill"));
     }
 
     void changingThroughTheOverlay()

@@ -25,6 +25,7 @@
 #include "features/pos/ui/PosTopBar.h"
 #include "features/pos/ui/QuantityDialog.h"
 #include "features/pos/ui/QuickProductDialog.h"
+#include "features/pos/ui/ReceiptDialog.h"
 #include "features/pos/ui/ScanPanel.h"
 #include "features/pos/ui/ScannerKeystrokeRedirect.h"
 #include "features/pos/ui/TillCartEditor.h"
@@ -112,6 +113,12 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
 
     m_scannerRedirect = new ScannerKeystrokeRedirect(this, m_search, [this] { return isDialogOpen(); });
     connect(m_scannerRedirect, &ScannerKeystrokeRedirect::redirected, this, &PosScreen::applyFilter);
+    connect(m_scannerRedirect, &ScannerKeystrokeRedirect::scanned, this, &PosScreen::takeScannedCode);
+    // The next sale starts where sales start: in the search.
+    connect(m_checkout->receiptDialog(), &ReceiptDialog::closed, this, [this] {
+        if (isVisible() && !isDialogOpen())
+            m_search->focusField();
+    });
     retranslate();
     updateLayout();
 }
@@ -185,10 +192,43 @@ bool PosScreen::addProduct(const QJsonObject& product, const TillAddOptions& opt
 
 void PosScreen::submitSearch()
 {
+    if (m_search->text().trimmed().isEmpty()) {
+        // Enter in the empty search finishes the sale, as it does in the amount paid.
+        if (!Cart::instance().state().items.isEmpty() && !m_checkout->isRecording())
+            m_checkout->confirmCashSale();
+        return;
+    }
+    lookUpSearch(false);
+}
+
+void PosScreen::takeScannedCode(const QString& code)
+{
+    // A scan over the receipt is the first article of the next sale.
+    if (ReceiptDialog* receipt = m_checkout->receiptDialog(); receipt->isVisible())
+        receipt->close();
+    if (blocksScans()) {
+        playScanError();
+        return;
+    }
+    m_search->setText(code);
+    lookUpSearch(true);
+}
+
+bool PosScreen::blocksScans() const
+{
+    // The camera panel and the narrow payment dialog sit beside the sale; the others ask something first.
+    const DialogHost* dialogs = DialogHost::current();
+    return m_quantityDialog->isVisible() || m_quickDialog->isVisible() || m_cashDialog->isVisible()
+        || m_heldBills->isListOpen() || m_checkout->hasOpenDialog() || (dialogs && dialogs->isShowing());
+}
+
+void PosScreen::lookUpSearch(bool scanned)
+{
     const QString text = m_search->text();
     const QJsonArray& products = m_catalogue->products();
+    // A scan is never the repeated Enter that finishes a sale, nor remembered as one.
     const SearchEnterDecision decision = SearchEnterDecision::decide(text, products, m_area->filter(products),
-        m_lastSingleText, !Cart::instance().state().items.isEmpty(), m_checkout->isRecording());
+        scanned ? QString() : m_lastSingleText, !Cart::instance().state().items.isEmpty(), m_checkout->isRecording());
     using Action = SearchEnterDecision::Action;
     const auto announceAdded = [this](const QJsonObject& product) {
         playScanSuccess();
@@ -207,7 +247,7 @@ void PosScreen::submitSearch()
     case Action::AddSingleResult:
         if (addProduct(decision.product, {}, true)) {
             announceAdded(decision.product);
-            m_lastSingleText = text;
+            m_lastSingleText = scanned ? QString() : text;
         } else {
             m_lastSingleText.clear();
         }
@@ -251,6 +291,10 @@ void PosScreen::runShortcut(PosShortcutAction action)
             m_cashDialog->close();
         else if (m_paymentModal->isVisible())
             m_paymentModal->hide();
+        else if (!m_search->text().isEmpty()) {
+            m_search->setText(QString());
+            applyFilter();
+        }
         return;
     case PosShortcutAction::RemoveLast:
         m_cart->removeLast();

@@ -54,6 +54,9 @@ public:
     // product went into the cart now.
     bool addProduct(const QJsonObject& product, const TillAddOptions& options = {}, bool silent = false);
     void submitSearch();
+    // A code a keyboard scanner typed anywhere on the till: looked up and added as the search
+    // does, but never finishing the sale.
+    void takeScannedCode(const QString& code);
     void runShortcut(PosShortcutAction action);
     bool isDialogOpen() const;
 
@@ -84,6 +87,8 @@ protected:
 private:
     void connectProductArea();
     void connectTopBar();
+    void lookUpSearch(bool scanned);
+    bool blocksScans() const;
     void catalogueLoaded();
     void applyFilter();
     void updateLayout();

@@ -2,8 +2,10 @@
 
 #include "features/pos/services/KeyEventCombo.h"
 #include "features/pos/services/LivePosShortcuts.h"
+#include "shell/kit/Button.h"
 #include "shell/navigation/DialogHost.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +14,24 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+namespace {
+
+bool isPlainEnter(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The keys a focused control answers itself when pressed without modifiers.
+bool isActivationKey(const ShortcutCombo& combo)
+{
+    return !combo.ctrl && !combo.shift && !combo.alt
+        && (combo.code == QLatin1String("Enter") || combo.code == QLatin1String("NumpadEnter")
+            || combo.code == QLatin1String("Space"));
+}
+
+} // namespace
 
 PosShortcutDispatcher::PosShortcutDispatcher(QWidget* screen, ActionHandler onAction, ModalQuery modalOpen)
     : QObject(screen)
@@ -66,6 +86,16 @@ bool PosShortcutDispatcher::handle(QWidget* receiver, QKeyEvent& event)
     if (DialogHost* dialogs = DialogHost::current(); dialogs && dialogs->isShowing())
         return false;
 
+    // Chips and icon buttons take only Space by themselves; Enter presses them as it does the
+    // kit's buttons.
+    if (auto* button = qobject_cast<QAbstractButton*>(focus);
+        button && !qobject_cast<Button*>(button) && isPlainEnter(event)) {
+        if (button->isEnabled())
+            button->click();
+        event.accept();
+        return true;
+    }
+
     const std::optional<ShortcutCombo> combo = comboFromEvent(event);
     if (!combo)
         return false;
@@ -74,6 +104,8 @@ bool PosShortcutDispatcher::handle(QWidget* receiver, QKeyEvent& event)
         return false;
     if (*action != PosShortcutAction::CloseModal) {
         if ((m_modalOpen && m_modalOpen()) || isTextField(focus))
+            return false;
+        if (isActivationKey(*combo) && focus && focus != m_screen && !focus->isWindow())
             return false;
     }
     event.accept();

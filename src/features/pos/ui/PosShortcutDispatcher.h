@@ -13,8 +13,9 @@ class QWidget;
 // Turns key presses in the till's window into till actions, with the live combinations. It
 // watches the whole application but acts only while its screen is shown, on the press as it
 // reaches the focused widget. closeModal always fires; the other actions wait while a dialog is
-// open or the cashier is typing in a text field, where the key keeps its usual meaning. A press
-// that fires an action goes no further.
+// open or the cashier is typing in a text field, where the key keeps its usual meaning. Enter
+// (or Space) alone belongs to the focused control: it presses the focused button or adds the
+// focused tile rather than finishing the sale. A press that fires an action goes no further.
 class PosShortcutDispatcher : public QObject
 {
     Q_OBJECT

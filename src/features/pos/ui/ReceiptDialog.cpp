@@ -115,7 +115,10 @@ void ReceiptDialog::showReceipt(const ReceiptData& receipt, const QString& store
 
 void ReceiptDialog::close()
 {
+    if (!isVisible())
+        return;
     hide();
+    emit closed();
 }
 
 QString ReceiptDialog::printText() const

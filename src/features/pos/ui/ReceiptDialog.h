@@ -31,6 +31,10 @@ public:
     Button* printButton() const { return m_print; }
     Button* copyButton() const { return m_copy; }
 
+signals:
+    // The cashier is done with the receipt.
+    void closed();
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -1,11 +1,34 @@
 #include "features/pos/ui/ScannerKeystrokeRedirect.h"
 
+#include "app/Clock.h"
 #include "features/pos/ui/PosShortcutDispatcher.h"
 #include "shell/kit/SearchField.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+namespace {
+
+// The window system stamps real presses; synthetic ones carry no time and take the clock's.
+qint64 pressTime(const QKeyEvent& key)
+{
+    return key.timestamp() != 0 ? qint64(key.timestamp()) : Clock::nowMs();
+}
+
+bool isScanEnd(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr
+        || key == Qt::Key_Meta;
+}
+
+} // namespace
 
 ScannerKeystrokeRedirect::ScannerKeystrokeRedirect(
     QWidget* screen, SearchField* search, std::function<bool()> dialogOpen)
@@ -26,19 +49,46 @@ bool ScannerKeystrokeRedirect::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !m_screen->isVisible())
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
+    // Once per press, where it is first delivered.
     if (!widget || widget != QApplication::focusWidget() || widget->window() != m_screen->window())
         return false;
-    if (PosShortcutDispatcher::isTextField(widget) || m_dialogOpen())
+    return handle(widget, *static_cast<QKeyEvent*>(event));
+}
+
+bool ScannerKeystrokeRedirect::handle(QWidget* focus, const QKeyEvent& key)
+{
+    if (isScanEnd(key)) {
+        const std::optional<QString> code = m_burst.enter(pressTime(key));
+        if (!code)
+            return false;
+        if (m_field && m_field != m_search->lineEdit())
+            m_field->setText(m_fieldBefore);
+        m_field.clear();
+        emit scanned(*code);
+        return true;
+    }
+    if (isModifierKey(key.key()))
         return false;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    const QString text = key.text();
+    // A held key repeats at machine speed too: never part of a scan.
+    if (key.isAutoRepeat() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        || text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace()) {
+        m_burst.reset();
         return false;
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace())
+    }
+    if (m_burst.typed(text, pressTime(key)))
+        startRun(focus);
+    if (PosShortcutDispatcher::isTextField(focus) || m_dialogOpen())
         return false;
     m_search->focusField();
     m_search->lineEdit()->insert(text);
     emit redirected();
     return true;
+}
+
+void ScannerKeystrokeRedirect::startRun(QWidget* focus)
+{
+    m_field = qobject_cast<QLineEdit*>(focus);
+    m_fieldBefore = m_field ? m_field->text() : QString();
 }

@@ -5,11 +5,30 @@
 #include "shell/kit/ThemedLabel.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QString scopeKey(PosShortcutAction action)
+{
+    switch (action) {
+    case PosShortcutAction::CompleteSale:
+        return QStringLiteral("shortcuts.whereSale");
+    case PosShortcutAction::CloseModal:
+        return QStringLiteral("shortcuts.whereAnywhere");
+    default:
+        return QStringLiteral("shortcuts.whereTill");
+    }
+}
+
+} // namespace
 
 ShortcutRow::ShortcutRow(PosShortcutAction action, QWidget* parent)
     : QWidget(parent)
     , m_action(action)
     , m_label(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start, this))
+    , m_scope(new ThemedLabel(
+          Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start, this))
     , m_combo(new ThemedLabel(Theme::TextStyle::Mono, &Theme::Colors::primary, ThemedLabel::Placement::Start, this))
     , m_change(new Button({}, Button::Variant::Secondary, this))
 {
@@ -22,7 +41,12 @@ ShortcutRow::ShortcutRow(PosShortcutAction action, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, Theme::Spacing::xs, 0, Theme::Spacing::xs);
     layout->setSpacing(Theme::Spacing::md);
-    layout->addWidget(m_label, 1);
+    m_scope->setWordWrap(true);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(m_label);
+    texts->addWidget(m_scope);
+    layout->addLayout(texts, 1);
     layout->addWidget(m_combo);
     layout->addWidget(m_change);
     connect(m_change, &QAbstractButton::clicked, this, [this] { emit changeRequested(m_action); });
@@ -33,6 +57,11 @@ void ShortcutRow::setCombo(const ShortcutCombo& combo)
 {
     // Isolated so a right-to-left row keeps "Ctrl + S" in its order.
     m_combo->setText(QChar(0x2066) + formatCombo(combo) + QChar(0x2069));
+}
+
+QString ShortcutRow::scopeText() const
+{
+    return m_scope->text();
 }
 
 QString ShortcutRow::comboText() const
@@ -46,5 +75,6 @@ QString ShortcutRow::comboText() const
 void ShortcutRow::retranslate()
 {
     m_label->setText(t(posShortcutLabelKey(m_action)));
+    m_scope->setText(t(scopeKey(m_action)));
     m_change->setTitle(t(QStringLiteral("shortcuts.change")));
 }

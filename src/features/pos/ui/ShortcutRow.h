@@ -8,7 +8,8 @@
 class Button;
 class ThemedLabel;
 
-// One till action in the shortcuts list: its label, its combination and a button to change it.
+// One till action in the shortcuts list: its label, where on the till it acts, its combination
+// and a button to change it.
 class ShortcutRow : public QWidget
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     PosShortcutAction action() const { return m_action; }
     void setCombo(const ShortcutCombo& combo);
     QString comboText() const;
+    QString scopeText() const;
     Button* changeButton() const { return m_change; }
     void retranslate();
 
@@ -28,6 +30,7 @@ signals:
 private:
     PosShortcutAction m_action;
     ThemedLabel* m_label;
+    ThemedLabel* m_scope;
     ThemedLabel* m_combo;
     Button* m_change;
 };
