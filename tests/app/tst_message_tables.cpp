@@ -23,7 +23,7 @@ QSet<QString> allowedPlaceholders()
     const QStringList listed
         = QStringLiteral("amount code cols count date days email factor failed field fields file "
                          "hours id items month n name names number offered pct price product qty "
-                         "quantity quota reason regular row rows seconds size stock time total unit "
+                         "quantity quota reason regular row rows seconds size stock symbol time total unit "
                          "used value version")
               .split(u' ');
     QSet<QString> names(listed.begin(), listed.end());
