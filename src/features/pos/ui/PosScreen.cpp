@@ -216,10 +216,12 @@ void PosScreen::takeScannedCode(const QString& code)
 
 bool PosScreen::blocksScans() const
 {
-    // The camera panel and the narrow payment dialog sit beside the sale; the others ask something first.
+    // The camera panel and the narrow payment dialog sit beside the sale; the others ask something
+    // first. A sale being recorded empties the cart when it is done, a new article with it.
     const DialogHost* dialogs = DialogHost::current();
-    return m_quantityDialog->isVisible() || m_quickDialog->isVisible() || m_cashDialog->isVisible()
-        || m_heldBills->isListOpen() || m_checkout->hasOpenDialog() || (dialogs && dialogs->isShowing());
+    return m_checkout->isRecording() || m_quantityDialog->isVisible() || m_quickDialog->isVisible()
+        || m_cashDialog->isVisible() || m_heldBills->isListOpen() || m_checkout->hasOpenDialog()
+        || (dialogs && dialogs->isShowing());
 }
 
 void PosScreen::lookUpSearch(bool scanned)
