@@ -13,6 +13,7 @@
 #include "services/ProtectedServices.h"
 #include "shell/FilePicker.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/DecimalDraftValidator.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
@@ -76,19 +77,9 @@ QuickProductDialog::QuickProductDialog(ProtectedServices& services, QWidget* hos
     layout->addWidget(m_add);
     setContent(content);
 
-    for (Input* input : { m_price, m_cost }) {
-        // Amounts only: the keystroke that would make a bad amount is refused.
-        QLineEdit* edit = input->lineEdit();
-        connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
-            const std::optional<QString> draft = decimalDraft(text);
-            if (!draft) {
-                QSignalBlocker block(edit);
-                edit->undo();
-            } else if (*draft != text) {
-                edit->setText(*draft);
-            }
-        });
-    }
+    // Amounts only: the keystroke that would make a bad amount is refused.
+    for (Input* input : { m_price, m_cost })
+        input->lineEdit()->setValidator(new DecimalDraftValidator(input->lineEdit()));
     connect(m_price->lineEdit(), &QLineEdit::returnPressed, this, &QuickProductDialog::add);
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &QuickProductDialog::add);
     connect(m_pick, &QAbstractButton::clicked, this, &QuickProductDialog::pickPhoto);
