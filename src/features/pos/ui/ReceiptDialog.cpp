@@ -196,7 +196,7 @@ void ReceiptDialog::rebuild()
     addRow(m_card, t(QStringLiteral("message205")), formatCurrency(r.totalAmount));
     if (r.discountAmount > 0)
         addRow(
-            m_card, t(QStringLiteral("message206")), u'-' + formatCurrency(r.discountAmount), &Theme::Colors::danger);
+            m_card, t(QStringLiteral("message206")), formatSignedCurrency(-r.discountAmount), &Theme::Colors::danger);
     if (r.taxAmount > 0)
         addRow(m_card, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), r.taxPercent } }),
             formatCurrency(r.taxAmount));
