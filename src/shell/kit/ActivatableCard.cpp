@@ -1,5 +1,6 @@
 #include "shell/kit/ActivatableCard.h"
 
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 
 #include <QEvent>
@@ -35,10 +36,11 @@ void ActivatableCard::paintEvent(QPaintEvent* event)
     const Theme::Colors& c = Theme::current().colors();
     paintDecorations(painter);
     Icons::paint(painter, chevron(), m_chevron->geometry(), c.textMuted);
-    const bool focusRing = hasFocus() && m_keyboardFocus;
-    if (underMouse() || focusRing) {
-        // Hover and keyboard focus: a primary outline over the card's own border.
-        painter.setPen(QPen(c.primary, focusRing ? 2 : 1));
+    if (FocusRing::paintFor(this, painter, QRectF(rect()), Theme::Radius::md))
+        return;
+    if (underMouse()) {
+        // Hover: a primary outline over the card's own border.
+        painter.setPen(QPen(c.primary, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Theme::Radius::md, Theme::Radius::md);
     }
@@ -97,8 +99,6 @@ void ActivatableCard::leaveEvent(QEvent* event)
 void ActivatableCard::focusInEvent(QFocusEvent* event)
 {
     Card::focusInEvent(event);
-    // A click focuses the card too; only keyboard focus needs showing.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     update();
 }
 

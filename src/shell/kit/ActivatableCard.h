@@ -38,5 +38,4 @@ protected:
 private:
     QWidget* m_chevron;
     bool m_pressed = false;
-    bool m_keyboardFocus = false;
 };

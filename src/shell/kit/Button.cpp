@@ -2,11 +2,11 @@
 
 #include "shell/kit/ButtonAccessible.h"
 #include "shell/kit/Spinner.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
 #include <QAccessible>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -162,10 +162,7 @@ void Button::paintEvent(QPaintEvent*)
         painter.fillPath(shape, shade);
     }
 
-    if (hasFocus() && m_keyboardFocus) {
-        painter.setPen(QPen(Theme::current().colors().primary, 2));
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), Theme::Radius::sm - 1, Theme::Radius::sm - 1);
-    }
+    FocusRing::paintFor(this, painter, QRectF(rect()), Theme::Radius::sm);
 
     if (m_loading)
         return;
@@ -204,14 +201,6 @@ void Button::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     QAbstractButton::keyReleaseEvent(event);
-}
-
-void Button::focusInEvent(QFocusEvent* event)
-{
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
-    QAbstractButton::focusInEvent(event);
 }
 
 void Button::resizeEvent(QResizeEvent* event)

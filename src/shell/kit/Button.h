@@ -47,7 +47,6 @@ protected:
     bool hitButton(const QPoint& pos) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -61,6 +60,5 @@ private:
     Variant m_variant = Variant::Primary;
     Size m_size = Size::Medium;
     bool m_loading = false;
-    bool m_keyboardFocus = false;
     Spinner* m_spinner;
 };

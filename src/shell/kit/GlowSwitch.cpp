@@ -1,6 +1,7 @@
 #include "shell/kit/GlowSwitch.h"
 
 #include "shell/kit/SwitchAccessible.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -126,12 +127,9 @@ void GlowSwitch::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(outline, radius - 1, radius - 1);
     }
 
-    if (hasFocus()) {
-        QColor ring = Theme::current().colors().primary;
-        ring.setAlphaF(0.6f);
-        painter.setPen(QPen(ring, 1.5, Qt::DotLine));
-        painter.drawRoundedRect(track.adjusted(-4, -4, 4, 4), radius + 4, radius + 4);
-    }
+    // Around the track, in the touch margin, so the glow and the knob stay as they are.
+    const qreal ringGap = FocusRing::depth + 1;
+    FocusRing::paintFor(this, painter, track.adjusted(-ringGap, -ringGap, ringGap, ringGap), radius + ringGap);
 
     QRectF knob(0, 0, knobSize, knobSize);
     knob.moveCenter(track.center() + QPointF(knobOffset(), 0));

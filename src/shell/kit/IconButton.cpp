@@ -1,5 +1,6 @@
 #include "shell/kit/IconButton.h"
 
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -35,13 +36,15 @@ void IconButton::paintEvent(QPaintEvent*)
     const Theme::Colors& c = Theme::current().colors();
     if (!isEnabled())
         painter.setOpacity(0.5);
-    if (isEnabled() && (isDown() || underMouse() || hasFocus())) {
-        // A soft round halo a little larger than the glyph shows hover, press and focus.
+    if (isEnabled() && (isDown() || underMouse())) {
+        // A soft round halo a little larger than the glyph shows hover and press.
         QColor halo = c.textMuted;
         halo.setAlphaF(isDown() ? 0.24f : 0.12f);
         painter.setPen(Qt::NoPen);
         painter.setBrush(halo);
         painter.drawEllipse(rect());
     }
+    // Under the glyph: on a small button the ring reaches the glyph's ends.
+    FocusRing::paintFor(this, painter, QRectF(rect()), width() / 2.0);
     Icons::paint(painter, m_glyph, rect(), (underMouse() || hasFocus()) ? c.textSecondary : c.textMuted);
 }

@@ -3,6 +3,7 @@
 #include "shell/kit/FieldPalette.h"
 #include "shell/kit/TextAlignment.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -41,6 +42,7 @@ Input::Input(const QString& label, QWidget* parent)
     fieldLayout->setSpacing(0);
     fieldLayout->addWidget(m_edit);
     m_field->installEventFilter(this);
+    m_edit->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, Theme::Spacing::md);
@@ -125,12 +127,16 @@ void Input::paintEvent(QPaintEvent*)
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(Theme::current().colors().surface);
     painter.drawRoundedRect(box, Theme::Radius::sm, Theme::Radius::sm);
+    FocusRing::paintFor(
+        m_edit, painter, QRectF(m_field->geometry()), Theme::Radius::sm, m_error.isEmpty() ? QColor() : borderColor());
 }
 
 bool Input::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
         placeAccessory();
+    else if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(m_field->geometry()); // the ring is drawn around the field
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/kit/MultiLineInput.h"
 
 #include "shell/kit/ThemedLabel.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/ThemeNotifier.h"
 
 #include <QPlainTextEdit>
@@ -70,11 +71,19 @@ void MultiLineInput::setHint(const QString& hint)
 void MultiLineInput::applyTheme()
 {
     const Theme::Colors& c = Theme::current().colors();
+    // A style sheet cannot draw the kit's two-band ring: focus takes the ring's width and colour
+    // as the border, the padding giving back what the border took.
+    const int padding = Theme::Spacing::md - 4;
+    const int ring = int(FocusRing::width);
     m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                                         "border-radius: %4px; padding: %5px; }")
+                                         "border-radius: %4px; padding: %5px; } "
+                                         "QPlainTextEdit:focus { border: %6px solid %7; padding: %8px; }")
                               .arg(c.surface.name(), c.textPrimary.name(), c.border.name())
                               .arg(Theme::Radius::sm)
-                              .arg(Theme::Spacing::md - 4));
+                              .arg(padding)
+                              .arg(ring)
+                              .arg(c.primary.name())
+                              .arg(padding + 1 - ring));
     QPalette p = m_edit->palette();
     p.setColor(QPalette::PlaceholderText, c.textMuted);
     m_edit->setPalette(p);

@@ -4,6 +4,7 @@
 #include "shell/kit/FieldPalette.h"
 #include "shell/kit/IconButton.h"
 #include "shell/kit/TextAlignment.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -141,6 +142,7 @@ void SearchField::paintEvent(QPaintEvent*)
     painter.setPen(QPen(c.border, 1));
     painter.setBrush(c.surface);
     painter.drawRoundedRect(box, radius, radius);
+    FocusRing::paintFor(m_edit, painter, QRectF(rect()), radius);
 
     Icons::paint(painter, Icons::Glyph::Search, searchIconGeometry(), c.textMuted);
 

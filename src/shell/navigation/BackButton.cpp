@@ -1,6 +1,7 @@
 #include "shell/navigation/BackButton.h"
 
 #include "app/Translator.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -43,7 +44,7 @@ void BackButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Theme::Colors& c = Theme::current().colors();
-    if (isDown() || underMouse() || hasFocus()) {
+    if (isDown() || underMouse()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(isDown() ? c.surfaceSecondary : c.primaryBackground);
         painter.drawRoundedRect(QRectF(rect()), Theme::Radius::sm, Theme::Radius::sm);
@@ -55,6 +56,7 @@ void BackButton::paintEvent(QPaintEvent*)
         layoutDirection(), rect(), QRect(buttonPaddingX, (height() - chevronSize) / 2, chevronSize, chevronSize));
     const QRect textBox = QStyle::visualRect(
         layoutDirection(), rect(), QRect(buttonPaddingX + chevronSize + gap, 0, textWidth, height()));
+    FocusRing::paintFor(this, painter, QRectF(rect()), Theme::Radius::sm);
     Icons::paint(painter, chevron(), chevronBox, c.primary);
     painter.setPen(c.primary);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignHCenter, text());

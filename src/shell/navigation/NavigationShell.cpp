@@ -4,14 +4,19 @@
 #include "shell/HomePlaceholder.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/navigation/AppHeader.h"
+#include "shell/navigation/BackButton.h"
+#include "shell/navigation/KeyboardNavigation.h"
 #include "shell/navigation/MoreScreen.h"
 #include "shell/navigation/PillTabBar.h"
+#include "shell/navigation/PillTabButton.h"
 #include "shell/navigation/Router.h"
 #include "shell/navigation/ScreenRegistry.h"
 #include "shell/theme/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -46,6 +51,7 @@ NavigationShell::NavigationShell(QWidget* parent)
     connect(m_tabBar, &PillTabBar::tabClicked, m_router, &Router::openTab);
     connect(m_screens, &ScreenRegistry::screenAdded, this, &NavigationShell::screenAdded);
 
+    new KeyboardNavigation(this);
     registerTabScreens();
     m_tabBar->setActiveTab(m_router->activeTab(), false);
     sync();
@@ -92,6 +98,17 @@ void NavigationShell::resizeEvent(QResizeEvent* event)
     const int free = width() - 2 * Theme::Spacing::md - m_tabBar->maximumWidth();
     const int side = Theme::Spacing::md + (wide && free > 0 ? free / 2 : 0);
     m_barRow->setContentsMargins(side, Theme::Spacing::sm, side, Theme::Spacing::md);
+}
+
+void NavigationShell::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && !Router::isTabPath(m_router->currentPath()) && !KeyboardNavigation::isDialogOpen(window())) {
+        event->accept();
+        m_router->backOrMore();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NavigationShell::registerTabScreens()
@@ -181,6 +198,7 @@ void NavigationShell::sync()
         }
         m_tabPages->setCurrentWidget(page.page);
         m_layers->setCurrentWidget(m_tabsLayer);
+        focusScreen(page);
         return;
     }
     Page& page = m_entries[entry.id];
@@ -190,6 +208,42 @@ void NavigationShell::sync()
     }
     m_secondaryPages->setCurrentWidget(page.page);
     m_layers->setCurrentWidget(m_secondaryPages);
+    focusScreen(page);
+}
+
+void NavigationShell::focusScreen(const Page& page)
+{
+    if (!page.page || !isVisible())
+        return;
+    // Qt hands the focus to the page's first control, which is the back button when the page has
+    // a header; the screen's own controls come first here.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && page.screen && page.screen->isAncestorOf(focus) && focus->isVisible()
+        && focus->focusPolicy() != Qt::NoFocus)
+        return;
+    // The screen's first control, past its header; a screen that only shows (home) leaves the
+    // keyboard on the tab bar, a secondary one on its back button.
+    const auto usable = [](QWidget* widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
+    };
+    if (page.screen) {
+        QWidget* candidate = page.screen->nextInFocusChain();
+        for (int guard = 0; candidate && candidate != page.screen && guard < 10000; ++guard) {
+            if (page.screen->isAncestorOf(candidate) && usable(candidate)) {
+                candidate->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            candidate = candidate->nextInFocusChain();
+        }
+    }
+    if (page.header) {
+        if (BackButton* back = page.header->backButton(); back && usable(back)) {
+            back->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (Router::isTabPath(m_router->currentPath()))
+        m_tabBar->button(m_tabBar->activeTab())->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationShell::screenAdded(const QString& path)

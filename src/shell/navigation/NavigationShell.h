@@ -15,7 +15,8 @@ class ScreenRegistry;
 // The screens of the window and the way between them. The four main screens share a page
 // with the tab bar and are kept once built; every other screen is built for its history
 // entry, covers the tab bar, and goes when its entry leaves the history. Each screen shows
-// the shared header unless it draws its own.
+// the shared header unless it draws its own. The keys of the navigation work from anywhere in
+// the window.
 class NavigationShell : public QWidget
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Escape that no control took goes back from a secondary screen.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Page
@@ -55,6 +58,9 @@ private:
     Page buildPage(const QString& path, QWidget* parent);
     void sync();
     void screenAdded(const QString& path);
+    // The keyboard follows the way to a screen: into it, where it left off or at its first
+    // control, else onto the tab bar or the back button.
+    void focusScreen(const Page& page);
 
     Router* m_router;
     ScreenRegistry* m_screens;

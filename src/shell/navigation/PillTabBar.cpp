@@ -7,7 +7,10 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,8 @@ PillTabBar::PillTabBar(QWidget* parent)
         m_buttons[static_cast<size_t>(entry.tab)] = button;
         const Router::Tab tab = entry.tab;
         connect(button, &QAbstractButton::clicked, this, [this, tab] { emit tabClicked(tab); });
+        button->setShortcutText(shortcut(tab).toString(QKeySequence::NativeText));
+        button->installEventFilter(this);
     }
     connect(m_spring, &SpringAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&Theme::notifier(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
@@ -61,6 +66,11 @@ void PillTabBar::setActiveTab(Router::Tab tab, bool animated)
     m_active = tab;
     for (size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setActive(static_cast<Router::Tab>(i) == tab);
+    // Unless the keyboard is on another tab right now, the stop follows the active tab.
+    const bool focusInBar
+        = std::any_of(m_buttons.cbegin(), m_buttons.cend(), [](const PillTabButton* b) { return b->hasFocus(); });
+    if (!focusInBar)
+        setTabStop(static_cast<size_t>(tab));
     const qreal target = static_cast<int>(tab);
     if (animated)
         m_spring->setTarget(target);
@@ -126,6 +136,54 @@ void PillTabBar::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
         update();
+}
+
+QKeySequence PillTabBar::shortcut(Router::Tab tab)
+{
+    return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_1 + static_cast<int>(tab))));
+}
+
+bool PillTabBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<PillTabButton*>(watched);
+        if (button && key->modifiers() == Qt::NoModifier && moveFocus(button, key->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PillTabBar::moveFocus(const PillTabButton* from, int key)
+{
+    const auto at = std::find(m_buttons.cbegin(), m_buttons.cend(), from);
+    if (at == m_buttons.cend())
+        return false;
+    const int count = int(m_buttons.size());
+    const int index = int(at - m_buttons.cbegin());
+    // The first tab sits at the start of the line: on the right in right-to-left.
+    const int forward = isRightToLeft() ? Qt::Key_Left : Qt::Key_Right;
+    const int backward = isRightToLeft() ? Qt::Key_Right : Qt::Key_Left;
+    int target = index;
+    if (key == forward)
+        target = (index + 1) % count;
+    else if (key == backward)
+        target = (index + count - 1) % count;
+    else if (key == Qt::Key_Home)
+        target = 0;
+    else if (key == Qt::Key_End)
+        target = count - 1;
+    else
+        return false;
+    setTabStop(size_t(target));
+    m_buttons[size_t(target)]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void PillTabBar::setTabStop(size_t index)
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setFocusPolicy(i == index ? Qt::TabFocus : Qt::NoFocus);
 }
 
 int PillTabBar::buttonHeight() const

@@ -1,9 +1,11 @@
 #include "shell/navigation/PillTabButton.h"
 
 #include "app/Translator.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -22,8 +24,8 @@ PillTabButton::PillTabButton(NavigationIcons::Glyph glyph, const QString& labelK
     , m_glyph(glyph)
     , m_labelKey(labelKey)
 {
-    // Mouse-driven like a navigation rail: taking the window's first focus would leave a ring on
-    // the home tab at start.
+    // The bar decides which of its tabs Tab stops at; a click does not take the focus from the
+    // screen.
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setFont(labelFont());
@@ -45,10 +47,22 @@ void PillTabButton::setIconSize(int size)
     update();
 }
 
+void PillTabButton::setShortcutText(const QString& keys)
+{
+    m_shortcutText = keys;
+    retranslate();
+}
+
 void PillTabButton::retranslate()
 {
     setText(t(m_labelKey));
     setAccessibleName(text());
+    // The keys read left to right inside either language.
+    setToolTip(m_shortcutText.isEmpty()
+            ? text()
+            : t(QStringLiteral("navigation.tabShortcut"),
+                { { QStringLiteral("label"), text() },
+                    { QStringLiteral("keys"), QString(QChar(0x2066) + m_shortcutText + QChar(0x2069)) } }));
 }
 
 QSize PillTabButton::sizeHint() const
@@ -75,9 +89,23 @@ void PillTabButton::paintEvent(QPaintEvent*)
     const QRectF iconBox((width() - m_iconSize) / 2.0, top, m_iconSize, m_iconSize);
     NavigationIcons::paint(painter, m_glyph, iconBox, color);
 
+    // Inset from the bar's edge so that it reads apart from the bubble.
+    FocusRing::paintFor(this, painter, QRectF(rect()).adjusted(2, 2, -2, -2), (height() - 4) / 2.0);
+
     painter.setPen(color);
     const QRect textBox(0, int(top) + m_iconSize + iconLabelGap, width(), fontMetrics().height());
     painter.drawText(textBox, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width() - 4));
+}
+
+void PillTabButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PillTabButton::changeEvent(QEvent* event)

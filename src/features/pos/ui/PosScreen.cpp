@@ -29,6 +29,7 @@
 #include "features/pos/ui/ScanPanel.h"
 #include "features/pos/ui/ScannerKeystrokeRedirect.h"
 #include "features/pos/ui/TillCartEditor.h"
+#include "features/pos/ui/TillTabOrder.h"
 #include "features/sales/services/ActiveSaleSession.h"
 #include "services/ProtectedServices.h"
 #include "services/ServiceSet.h"
@@ -57,7 +58,7 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     , m_quickProducts(new QuickProductCleanup(context.services, this))
 {
     setObjectName(QStringLiteral("posScreen"));
-    // Made in the order Tab walks them: products, invoice, payment, then the top bar.
+    // Made in reading order: products, invoice, payment, then the top bar (Tab keeps to it).
     m_area = new PosProductArea(context.services, this);
     m_search = m_area->searchField();
     m_grid = m_area->grid();
@@ -68,6 +69,7 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     m_layout = new PosResponsiveLayout(this, m_topBar, m_area, m_grid, m_invoice, m_checkout);
     m_drawer = m_layout->drawer();
     m_paymentModal = m_layout->paymentDialog();
+    m_tabOrder = std::make_unique<TillTabOrder>(QList<QWidget*> { m_area, m_invoice, m_checkout, m_topBar });
 
     m_quantityDialog = new QuantityDialog(this);
     connect(m_quantityDialog, &QuantityDialog::confirmed, this,
@@ -350,6 +352,12 @@ void PosScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateLayout();
+}
+
+bool PosScreen::focusNextPrevChild(bool next)
+{
+    m_tabOrder->apply();
+    return QWidget::focusNextPrevChild(next);
 }
 
 void PosScreen::changeEvent(QEvent* event)

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class ActiveSaleSession;
@@ -31,6 +32,7 @@ class ScannerKeystrokeRedirect;
 class SearchField;
 class TillCartEditor;
 class TillCatalogue;
+class TillTabOrder;
 enum class PosShortcutAction;
 
 // The till: products (search, category filter, camera scan, grid) beside the invoice and its
@@ -83,6 +85,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Tab walks the till in reading order, laid again first since tiles and lines come and go.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void connectProductArea();
@@ -122,6 +126,7 @@ private:
     Modal* m_paymentModal = nullptr;
     TillCartEditor* m_cart = nullptr;
     ScannerKeystrokeRedirect* m_scannerRedirect = nullptr;
+    std::unique_ptr<TillTabOrder> m_tabOrder;
     QuantityDialog* m_quantityDialog = nullptr;
     QuickProductDialog* m_quickDialog = nullptr;
     CashDrawerDialog* m_cashDialog = nullptr;
