@@ -1,5 +1,6 @@
 #include "shell/kit/ChipButton.h"
 
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -45,10 +46,11 @@ void ChipButton::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.primarySolid);
     } else {
-        painter.setPen(QPen(m_alert ? c.danger : (hasFocus() ? c.primary : c.border), m_alert || hasFocus() ? 1.5 : 1));
+        painter.setPen(QPen(m_alert ? c.danger : c.border, m_alert ? 1.5 : 1));
         painter.setBrush(underMouse() ? c.surfaceSecondary : c.surface);
     }
     painter.drawRoundedRect(box, radius, radius);
+    FocusRing::paintFor(this, painter, QRectF(rect()), rect().height() / 2.0);
     painter.setPen(isChecked() ? c.primaryForeground : (m_alert ? c.danger : c.textPrimary));
     painter.setFont(font());
     const QRectF textBox = box.adjusted(Theme::Spacing::sm, 0, -Theme::Spacing::sm, 0);

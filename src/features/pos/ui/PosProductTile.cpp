@@ -7,6 +7,7 @@
 #include "features/products/services/StockRules.h"
 #include "features/products/services/Units.h"
 #include "shell/kit/ProductPhoto.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -111,10 +112,11 @@ void PosProductTile::paintEvent(QPaintEvent*)
         painter.setOpacity(0.5);
 
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool focused = hasFocus() && m_sellable;
-    painter.setPen(QPen(focused || (m_hovered && m_sellable) ? c.primary : c.border, focused ? 2 : 1));
+    painter.setPen(QPen(m_hovered && m_sellable ? c.primary : c.border, 1));
     painter.setBrush(c.surface);
     painter.drawRoundedRect(card, Theme::Radius::md, Theme::Radius::md);
+    // A sold-out tile can take the focus too (the keyboard walks past it), so it shows the ring.
+    FocusRing::paintFor(this, painter, QRectF(rect()), Theme::Radius::md);
 
     const int pad = Theme::Spacing::sm;
     const int photoHeight = m_compact ? 78 : 100;
