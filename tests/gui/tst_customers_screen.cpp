@@ -395,7 +395,8 @@ private slots:
         DebtSettlementDialog* dialog = f.openSettlement(QStringLiteral("كريم"));
         QVERIFY(dialog);
         QTest::mouseClick(dialog->detailsToggle(), Qt::LeftButton);
-        QCOMPARE(dialog->amountInput()->lineEdit()->placeholderText(), formatCurrency(debt));
+        // The field's hint is written as the amount would be typed: no grouping point to copy.
+        QCOMPARE(dialog->amountInput()->lineEdit()->placeholderText(), formatEditableAmount(debt));
         QStringList texts;
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             if (label->isVisibleTo(dialog))
@@ -409,6 +410,13 @@ private slots:
         QVERIFY2(
             !joined.contains(QStringLiteral("p-a1")) && !joined.contains(QStringLiteral("p-gone")), qPrintable(joined));
         QVERIFY2(!joined.contains(QStringLiteral("DZD")), qPrintable(joined));
+
+        // A point typed after the digits shows as the language's mark: "7.45" cannot be
+        // mistaken for seven thousand four hundred and fifty, and settles 7.45.
+        f.type(dialog->amountInput()->lineEdit(), QStringLiteral("7.455"));
+        QCOMPARE(dialog->amountInput()->text(), QStringLiteral("7,45"));
+        QVERIFY(f.settleWith(dialog->settleButton()));
+        QCOMPARE(f.stored(WebKeys::debtReceipts).first().toObject().value(QStringLiteral("amount")).toDouble(), 7.45);
     }
 
     void payingOneLinePaysNoMoreThanThatLine()

@@ -11,6 +11,7 @@
 #include "services/ProtectedServices.h"
 #include "shell/kit/AmountText.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/DecimalDraftValidator.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
@@ -61,7 +62,10 @@ DebtSettlementDialog::DebtSettlementDialog(ProtectedServices& services, QWidget*
     m_amount->setObjectName(QStringLiteral("debtAmount"));
     m_settle->setObjectName(QStringLiteral("debtSettle"));
     m_close->setObjectName(QStringLiteral("debtClose"));
-    restrictToAmountCharacters(m_amount->lineEdit());
+    // The field shows the language's decimal mark whatever was typed, so a grouping point can
+    // never pass for decimals unseen.
+    m_amount->lineEdit()->setValidator(new DecimalDraftValidator(m_amount->lineEdit()));
+    m_amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
     m_detailsLayout->setSpacing(Theme::Spacing::xs);
     m_details->hide();
@@ -154,7 +158,8 @@ void DebtSettlementDialog::rebuild()
 {
     m_name->setText(m_customerName);
     m_balance->setText(formatCurrency(m_debt));
-    m_amount->setPlaceholderText(formatCurrency(m_debt));
+    // Written as it would be typed: "7.455 DA" in Arabic would invite "7.455", which reads 7,46.
+    m_amount->setPlaceholderText(formatEditableAmount(m_debt));
 
     if (m_invoices.isEmpty()) {
         m_summary->setText(m_loading ? t(QStringLiteral("message035")) : t(QStringLiteral("debt.noHistory")));
