@@ -17,6 +17,7 @@
 #include "shell/ScreenContext.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/CategoryChips.h"
+#include "shell/kit/ChipButton.h"
 #include "shell/kit/Modal.h"
 #include "shell/kit/SearchField.h"
 #include "shell/navigation/NavigationShell.h"
@@ -404,14 +405,13 @@ private slots:
         }
         for (int section = 0; section < sections.size(); ++section)
             QVERIFY2(walked.contains(section), qPrintable(QStringLiteral("section %1 skipped").arg(section)));
-        // The first stop after the search row is a category chip; the tiles go in the grid's order.
+        // The first stop after the search row is a category chip; the chips and the tiles are one
+        // stop each, at their first, and no scrolling box stops in between.
         QCOMPARE(walked.at(walked.indexOf(1) - 1), 0);
-        // Every chip, in order, and no scrolling box in between.
-        QCOMPARE(chips.size(), 3);
-        QCOMPARE(chips.first(), area->chips()->chip(QString()));
+        QCOMPARE(chips, QList<QWidget*> { area->chips()->chip(QString()) });
+        QCOMPARE(tiles, QList<QWidget*> { till->grid()->tile(0) });
         QVERIFY(std::none_of(order.cbegin(), order.cend(),
             [](const QWidget* stop) { return qobject_cast<const QAbstractScrollArea*>(stop) != nullptr; }));
-        QCOMPARE(tiles, (QList<QWidget*> { till->grid()->tile(0), till->grid()->tile(1), till->grid()->tile(2) }));
 
         // Shift+Tab walks the same stops back.
         order.last()->setFocus(Qt::TabFocusReason);
@@ -419,6 +419,59 @@ private slots:
             press(window, Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), order.at(i));
         }
+    }
+
+    void arrowsWalkTheTilesAndChipsInTheReadingDirection_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("forward");
+        QTest::newRow("fr") << "fr" << int(Qt::Key_Right);
+        QTest::newRow("ar") << "ar" << int(Qt::Key_Left);
+    }
+
+    void arrowsWalkTheTilesAndChipsInTheReadingDirection()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, forward);
+        const int backward = forward == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
+        Shop shop;
+        useLanguage(language);
+        QWidget* window = shop.window();
+        press(window, Qt::Key_2, Qt::AltModifier);
+        shop.waitForTill();
+        PosScreen* till = shop.till();
+        PosProductGrid* grid = till->grid();
+        auto* chips = till->findChild<CategoryChips*>();
+        QTRY_VERIFY(chips->chip(QString()) && chips->chip(QString())->isVisible());
+        QVERIFY(till->addProduct(grid->tile(0)->product()));
+        QTRY_VERIFY(till->invoice()->findChild<PosCartLineRow*>()
+            && till->invoice()->findChild<PosCartLineRow*>()->isVisible());
+
+        // Tab from the search row's end onto the chips, then along them with the arrows.
+        till->findChild<PosSearchBar*>()->findChild<Button*>(QStringLiteral("posQuickProduct"))->setFocus();
+        press(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chips->chip(QString()));
+        press(window, forward);
+        QVERIFY(QApplication::focusWidget() != chips->chip(QString()));
+        QVERIFY(qobject_cast<ChipButton*>(QApplication::focusWidget()));
+
+        // Tab once more: the first tile; the arrows walk the tiles, Home and End go to the ends.
+        press(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid->tile(0));
+        press(window, forward);
+        QCOMPARE(QApplication::focusWidget(), grid->tile(1));
+        press(window, Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), grid->tile(2));
+        press(window, backward);
+        QCOMPARE(QApplication::focusWidget(), grid->tile(1));
+        QVERIFY(FocusRing::isShownOn(grid->tile(1)));
+        QCOMPARE(Cart::instance().state().items.size(), 1); // moving adds nothing
+
+        // Tab leaves the tiles for the cart; Shift+Tab comes back to the tile it left.
+        press(window, Qt::Key_Tab);
+        QVERIFY(till->invoice()->isAncestorOf(QApplication::focusWidget()));
+        press(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), grid->tile(1));
     }
 };
 

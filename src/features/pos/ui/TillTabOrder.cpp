@@ -1,5 +1,11 @@
 #include "features/pos/ui/TillTabOrder.h"
 
+#include "features/pos/ui/PosProductGrid.h"
+#include "features/pos/ui/PosProductTile.h"
+#include "shell/kit/ArrowKeyFocus.h"
+#include "shell/kit/CategoryChips.h"
+#include "shell/kit/ChipButton.h"
+
 #include <QAbstractScrollArea>
 #include <QLayout>
 #include <QScrollArea>
@@ -35,7 +41,7 @@ QList<QWidget*> TillTabOrder::stops() const
     return result;
 }
 
-void TillTabOrder::apply() const
+void TillTabOrder::apply()
 {
     // A scrolling box is no stop of its own: Tab goes to its controls, and the box scrolls to
     // show the one that has the focus.
@@ -47,9 +53,44 @@ void TillTabOrder::apply() const
         for (QAbstractScrollArea* box : section->findChildren<QAbstractScrollArea*>())
             box->setFocusPolicy(Qt::NoFocus);
     }
+    makeGroups();
+    if (m_chips)
+        m_chips->refresh();
+    if (m_tiles)
+        m_tiles->refresh();
     const QList<QWidget*> order = stops();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void TillTabOrder::makeGroups()
+{
+    for (const QPointer<QWidget>& section : m_sections) {
+        if (!section)
+            continue;
+        if (auto* chips = section->findChild<CategoryChips*>(); chips && !m_chips) {
+            m_chips = new ArrowKeyFocus(
+                [chips] {
+                    QList<QWidget*> items;
+                    for (QWidget* widget : orderedChildren(chips->widget())) {
+                        if (qobject_cast<ChipButton*>(widget))
+                            items.append(widget);
+                    }
+                    return items;
+                },
+                {}, chips);
+        }
+        if (auto* grid = section->findChild<PosProductGrid*>(); grid && !m_tiles) {
+            m_tiles = new ArrowKeyFocus(
+                [grid] {
+                    QList<QWidget*> items;
+                    for (int i = 0; i < grid->renderedCount(); ++i)
+                        items.append(grid->tile(i));
+                    return items;
+                },
+                [grid] { return grid->columnCount(); }, grid);
+        }
+    }
 }
 
 void TillTabOrder::collect(QWidget* widget, QList<QWidget*>& stops)
