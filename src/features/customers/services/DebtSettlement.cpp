@@ -47,13 +47,10 @@ bool isDebtSaleOf(const QJsonObject& sale, const QString& customerId)
         && sale.value(kCustomerId).toString() == customerId;
 }
 
-// The name a debt line is shown by: the one the line kept, else the catalogue's; empty when
-// the product is gone, so the screen can say so instead of showing an id.
+// The name a debt line is shown by, from the catalogue (sale lines keep no name); empty when the
+// product is gone, so the screen can say so instead of showing an id.
 QString debtLineProductName(StoreTransaction& transaction, const QJsonObject& item)
 {
-    const QString kept = item.value(QStringLiteral("product_name")).toString();
-    if (!kept.isEmpty())
-        return kept;
     const std::optional<StoredRecord> product
         = transaction.find(WebKeys::products, item.value(QStringLiteral("product_id")).toString());
     return product ? product->body.value(QStringLiteral("name")).toString() : QString();
