@@ -4,6 +4,7 @@
 #include "app/Translator.h"
 #include "features/settings/ui/CurrencyFlag.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
 #include "shell/theme/ThemeNotifier.h"
 
@@ -58,10 +59,10 @@ void CurrencyRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Theme::Colors& c = Theme::current().colors();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool ring = m_selected || underMouse() || hasFocus();
-    painter.setPen(QPen(ring ? c.primary : c.border, m_selected || hasFocus() ? 2 : 1));
+    painter.setPen(QPen(m_selected || underMouse() ? c.primary : c.border, m_selected ? 2 : 1));
     painter.setBrush(m_selected ? c.primaryBackground : c.surface);
     painter.drawRoundedRect(box, Theme::Radius::sm, Theme::Radius::sm);
+    FocusRing::paintFor(this, painter, QRectF(rect()), Theme::Radius::sm);
 }
 
 void CurrencyRow::changeEvent(QEvent* event)
