@@ -1,3 +1,4 @@
+#include "app/Clock.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/categories/services/CategoriesRepository.h"
@@ -10,7 +11,9 @@
 #include "features/pos/ui/PosScreen.h"
 #include "features/pos/ui/PosScreens.h"
 #include "features/pos/ui/PosSearchBar.h"
+#include "features/pos/ui/ReceiptDialog.h"
 #include "features/products/services/ProductsRepository.h"
+#include "features/sales/services/SalesRepository.h"
 #include "services/ProtectedServices.h"
 #include "services/ServiceSet.h"
 #include "shell/MainFrame.h"
@@ -419,6 +422,45 @@ private slots:
             press(window, Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), order.at(i));
         }
+    }
+
+    void aWholeCashSaleFromHomeByKeyboard()
+    {
+        Shop shop;
+        // Keys a cashier types, 180 ms apart on the clock the scanner detection reads: never a burst.
+        qint64 now = Clock::nowMs();
+        const auto restore = qScopeGuard([] { Clock::reset(); });
+        const auto type = [&](int key) {
+            Clock::setFixed(now += 180);
+            press(shop.window(), key);
+        };
+        press(shop.window(), Qt::Key_2, Qt::AltModifier);
+        shop.waitForTill();
+        PosScreen* till = shop.till();
+        QLineEdit* search = till->searchField()->lineEdit();
+        QCOMPARE(QApplication::focusWidget(), search);
+
+        for (const int key : { Qt::Key_I, Qt::Key_F, Qt::Key_R, Qt::Key_I })
+            type(key);
+        QCOMPARE(search->text().toLower(), QStringLiteral("ifri"));
+        type(Qt::Key_Return); // the one match goes into the cart, the search empties
+        QTRY_COMPARE(Cart::instance().state().items.size(), 1);
+        QTRY_VERIFY(search->text().isEmpty());
+        type(Qt::Key_Return); // Enter in the empty search sells
+        const auto sales = [&shop] {
+            return awaitResult(
+                shop.env->services().call([](ServiceSet& services) { return services.sales->getAllSales(); }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sales().size(), 1, 20000);
+        QTRY_VERIFY(till->checkout()->receiptDialog()->isVisible());
+
+        type(Qt::Key_Escape); // closes the receipt: the next sale starts in the search
+        QTRY_VERIFY(!till->checkout()->receiptDialog()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QVERIFY(Cart::instance().state().items.isEmpty());
+        QVERIFY(waitForDataLockIdle());
+        QCOMPARE(sales().size(), 1);
+        QCOMPARE(shop.navigation()->router().currentPath(), QStringLiteral("/pos"));
     }
 
     void arrowsWalkTheTilesAndChipsInTheReadingDirection_data()
