@@ -1,8 +1,8 @@
 #include "shell/navigation/KeyboardNavigation.h"
 
+#include "features/pos/services/KeyEventCombo.h"
 #include "shell/kit/Modal.h"
 #include "shell/navigation/NavigationShell.h"
-#include "shell/navigation/PillTabBar.h"
 #include "shell/navigation/Router.h"
 
 #include <QApplication>
@@ -47,10 +47,13 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event)
 
 bool KeyboardNavigation::handle(const QKeyEvent& event)
 {
-    if (event.modifiers() != Qt::AltModifier || isDialogOpen(m_shell->window()))
+    // By the physical key, as the till's shortcuts: Alt and the key under "1" on an AZERTY
+    // keyboard, whose unshifted character is "&".
+    const std::optional<ShortcutCombo> combo = comboFromEvent(event);
+    if (!combo || !combo->alt || combo->ctrl || combo->shift || isDialogOpen(m_shell->window()))
         return false;
     Router& router = m_shell->router();
-    if (event.key() == Qt::Key_Left) {
+    if (combo->code == QLatin1String("ArrowLeft")) {
         if (Router::isTabPath(router.currentPath()))
             return false;
         router.backOrMore();
@@ -59,7 +62,7 @@ bool KeyboardNavigation::handle(const QKeyEvent& event)
     constexpr std::array<Router::Tab, 4> tabs { Router::Tab::Index, Router::Tab::Pos, Router::Tab::Products,
         Router::Tab::More };
     for (Router::Tab tab : tabs) {
-        if (PillTabBar::shortcut(tab)[0].key() != event.key())
+        if (combo->code != QStringLiteral("Digit%1").arg(static_cast<int>(tab) + 1))
             continue;
         // From a secondary screen the tab's key leads back to the tabs even when that tab is
         // the active one.
