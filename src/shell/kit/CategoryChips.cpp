@@ -3,6 +3,7 @@
 #include "app/Translator.h"
 #include "shell/kit/ChipButton.h"
 #include "shell/kit/LayoutClearing.h"
+#include "shell/kit/ScrollEdgeFade.h"
 #include "shell/theme/Theme.h"
 
 #include <QEvent>
@@ -25,6 +26,7 @@ CategoryChips::CategoryChips(QWidget* parent)
     m_row->setSpacing(Theme::Spacing::sm);
     setWidget(m_content);
     setFixedHeight(40);
+    new ScrollEdgeFade(this, &Theme::Colors::background);
     rebuild();
 }
 

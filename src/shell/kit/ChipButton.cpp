@@ -23,16 +23,39 @@ void ChipButton::setAlert(bool alert)
     update();
 }
 
+void ChipButton::setKeptText(const QString& kept)
+{
+    m_kept = kept;
+    updateGeometry();
+    update();
+}
+
+QString ChipButton::fullText() const
+{
+    return m_kept.isEmpty() ? text() : text() + u' ' + m_kept;
+}
+
+QString ChipButton::shownText() const
+{
+    const QFontMetrics metrics(font());
+    const int room = width() - 2 * Theme::Spacing::sm - 2;
+    if (m_kept.isEmpty())
+        return metrics.elidedText(text(), Qt::ElideRight, room);
+    const int keptWidth = metrics.horizontalAdvance(u' ' + m_kept);
+    return metrics.elidedText(text(), Qt::ElideRight, std::max(0, room - keptWidth)) + u' ' + m_kept;
+}
+
 QSize ChipButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { metrics.horizontalAdvance(text()) + 2 * Theme::Spacing::md, 34 };
+    return { metrics.horizontalAdvance(fullText()) + 2 * Theme::Spacing::md, 34 };
 }
 
 QSize ChipButton::minimumSizeHint() const
 {
     const QSize full = sizeHint();
-    return { std::min(full.width(), 56), full.height() };
+    const int kept = m_kept.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(u' ' + m_kept);
+    return { std::min(full.width(), 56 + kept), full.height() };
 }
 
 void ChipButton::paintEvent(QPaintEvent*)
@@ -54,6 +77,5 @@ void ChipButton::paintEvent(QPaintEvent*)
     painter.setPen(isChecked() ? c.primaryForeground : (m_alert ? c.danger : c.textPrimary));
     painter.setFont(font());
     const QRectF textBox = box.adjusted(Theme::Spacing::sm, 0, -Theme::Spacing::sm, 0);
-    painter.drawText(
-        textBox, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(textBox.width())));
+    painter.drawText(textBox, Qt::AlignCenter, shownText());
 }

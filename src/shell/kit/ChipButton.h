@@ -12,6 +12,12 @@ public:
 
     void setAlert(bool alert);
     bool isAlert() const { return m_alert; }
+    // A part written after the text that is never cut (an amount, a count): when the chip is too
+    // narrow, only the text before it is shortened.
+    void setKeptText(const QString& kept);
+    QString keptText() const { return m_kept; }
+    // Text and kept part as painted now, for tests and assistive technology.
+    QString shownText() const;
     QSize sizeHint() const override;
     // Chips in a full row may shrink; their text is then cut with an ellipsis.
     QSize minimumSizeHint() const override;
@@ -20,5 +26,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString fullText() const;
+
     bool m_alert = false;
+    QString m_kept;
 };

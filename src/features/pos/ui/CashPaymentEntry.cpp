@@ -29,10 +29,13 @@ CashPaymentEntry::CashPaymentEntry(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Theme::Spacing::sm);
-    layout->addWidget(m_paymentLabel);
+    // The method beside its label: the payment column keeps its height for the total.
+    auto* method = new QHBoxLayout;
+    method->addWidget(m_paymentLabel, 1);
     m_cash->setChecked(true);
     m_cash->setCheckable(true);
-    layout->addWidget(m_cash, 0, Qt::AlignLeading);
+    method->addWidget(m_cash);
+    layout->addLayout(method);
     m_presetRow->setSpacing(Theme::Spacing::xs);
     layout->addLayout(m_presetRow);
     m_received->lineEdit()->setValidator(new DecimalDraftValidator(m_received->lineEdit()));

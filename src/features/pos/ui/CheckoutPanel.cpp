@@ -30,6 +30,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/CustomerFormDialog.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/DialogHost.h"
 
 #include <QEvent>
@@ -61,8 +62,17 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Theme::Spacing::sm);
-    layout->addWidget(m_discount);
-    layout->addWidget(m_customerStrip);
+    // Only who buys scrolls: the cash taken, the total and the sell button stay in view.
+    auto* head = new QWidget;
+    auto* headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(0, 0, 0, 0);
+    headLayout->setSpacing(Theme::Spacing::sm);
+    headLayout->addWidget(m_discount);
+    headLayout->addWidget(m_customerStrip);
+    headLayout->addStretch(1);
+    auto* headScroll = new VerticalScrollArea(head);
+    headScroll->setObjectName(QStringLiteral("checkoutHeadScroll"));
+    layout->addWidget(headScroll, 1);
     layout->addWidget(m_payment);
     layout->addWidget(m_totals);
     m_confirm->setSize(Button::Size::Large);
@@ -166,7 +176,13 @@ void CheckoutPanel::setShortcutTexts(const QStringList& lines)
 {
     m_shortcutLines = lines;
     m_shortcuts->setText(lines.join(u'\n'));
-    m_shortcuts->setVisible(!lines.isEmpty());
+    m_shortcuts->setVisible(m_hintsShown && !lines.isEmpty());
+}
+
+void CheckoutPanel::setShortcutHintsShown(bool shown)
+{
+    m_hintsShown = shown;
+    m_shortcuts->setVisible(shown && !m_shortcutLines.isEmpty());
 }
 
 void CheckoutPanel::changeEvent(QEvent* event)

@@ -77,6 +77,8 @@ public slots:
     void openNewCustomerDialog();
     // "label: combo" lines under the buttons.
     void setShortcutTexts(const QStringList& lines);
+    // A short window leaves them out: the sell button needs the height more.
+    void setShortcutHintsShown(bool shown);
 
 signals:
     // Right after the sale is recorded, before the cart is cleared.
@@ -106,6 +108,7 @@ private:
     bool m_recording = false;
     CheckoutAttempt m_attempt;
     bool m_wide = true;
+    bool m_hintsShown = true;
 
     Button* m_discount;
     CustomerChipStrip* m_customerStrip;

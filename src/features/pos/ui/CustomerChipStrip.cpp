@@ -7,6 +7,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/ChipButton.h"
 #include "shell/kit/LayoutClearing.h"
+#include "shell/kit/ScrollEdgeFade.h"
 #include "shell/kit/ThemedLabel.h"
 
 #include <QHBoxLayout>
@@ -21,10 +22,16 @@ CustomerChipStrip::CustomerChipStrip(QWidget* parent)
     , m_row(new QHBoxLayout(m_box))
     , m_newCustomer(new Button(QString(), Button::Variant::Ghost))
 {
+    m_newCustomer->setSize(Button::Size::Small);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Theme::Spacing::sm);
-    layout->addWidget(m_label);
+    layout->setSpacing(Theme::Spacing::xs);
+    // The label and the registration share a row: the chips are what needs the height.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_label, 1);
+    top->addWidget(m_newCustomer);
+    layout->addLayout(top);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(Theme::Spacing::xs);
     auto* scroll = new QScrollArea;
@@ -34,11 +41,11 @@ CustomerChipStrip::CustomerChipStrip(QWidget* parent)
     // The strip moves with the wheel or a drag; a scroll bar would only eat its height.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_box);
-    scroll->setFixedHeight(44);
+    scroll->setFixedHeight(40);
     scroll->viewport()->setAutoFillBackground(false);
     m_box->setAutoFillBackground(false);
+    new ScrollEdgeFade(scroll, &Theme::Colors::surface);
     layout->addWidget(scroll);
-    layout->addWidget(m_newCustomer, 0, Qt::AlignLeading);
 
     connect(m_newCustomer, &QAbstractButton::clicked, this, &CustomerChipStrip::newCustomerRequested);
 }
@@ -48,23 +55,25 @@ void CustomerChipStrip::setCustomers(const QJsonArray& customers)
     m_customers = customers;
     m_chips.clear();
     clearLayout(m_row);
-    addChip(t(QStringLiteral("message259")), QString(), false);
+    addChip(t(QStringLiteral("message259")), QString(), QString());
     for (const QJsonValue& value : std::as_const(m_customers)) {
         const QJsonObject customer = value.toObject();
         const double debt = customer.value(QStringLiteral("debt_balance")).toDouble();
-        QString text = customer.value(QStringLiteral("name")).toString();
-        if (debt > 0)
-            text += u' ' + t(QStringLiteral("message260"), { { QStringLiteral("value0"), formatCurrency(debt) } });
-        addChip(text, customer.value(QStringLiteral("id")).toString(), debt > 0);
+        addChip(customer.value(QStringLiteral("name")).toString(), customer.value(QStringLiteral("id")).toString(),
+            debt > 0 ? t(QStringLiteral("message260"), { { QStringLiteral("value0"), formatCurrency(debt) } })
+                     : QString());
     }
     m_row->addStretch();
 }
 
-void CustomerChipStrip::addChip(const QString& text, const QString& customerId, bool owes)
+void CustomerChipStrip::addChip(const QString& name, const QString& customerId, const QString& debt)
 {
-    auto* chip = new ChipButton(text);
+    auto* chip = new ChipButton(name);
+    // A long name is shortened; what the customer owes is always shown whole.
+    chip->setKeptText(debt);
+    chip->setMaximumWidth(std::max(chipMaximumWidth, chip->minimumSizeHint().width()));
     chip->setProperty("customerId", customerId);
-    chip->setProperty("owes", owes);
+    chip->setProperty("owes", !debt.isEmpty());
     connect(chip, &QAbstractButton::clicked, this, [customerId] {
         Cart::instance().setSelectedCustomer(customerId.isEmpty() ? std::nullopt : std::optional<QString>(customerId));
     });

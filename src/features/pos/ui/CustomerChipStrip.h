@@ -18,6 +18,8 @@ class CustomerChipStrip : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int chipMaximumWidth = 240;
+
     explicit CustomerChipStrip(QWidget* parent = nullptr);
 
     void setCustomers(const QJsonArray& customers);
@@ -31,7 +33,8 @@ signals:
     void newCustomerRequested();
 
 private:
-    void addChip(const QString& text, const QString& customerId, bool owes);
+    // `debt`: what the customer owes, as written on the chip; empty when nothing.
+    void addChip(const QString& name, const QString& customerId, const QString& debt);
 
     ThemedLabel* m_label;
     QWidget* m_box;

@@ -6,6 +6,7 @@
 #include "features/pos/services/QuantityText.h"
 #include "features/products/services/Units.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ElidedLabel.h"
 #include "shell/kit/IconButton.h"
 #include "shell/kit/ProductPhoto.h"
 #include "shell/kit/ProductPhotoCache.h"
@@ -21,16 +22,15 @@
 
 namespace {
 
-constexpr int pictureSize = 44;
+constexpr int pictureSize = 32;
 
 } // namespace
 
 PosCartLineRow::PosCartLineRow(QWidget* parent)
     : QWidget(parent)
     , m_picture(new QLabel(this))
-    , m_name(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start, this))
-    , m_unitPrice(new ThemedLabel(
-          Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start, this))
+    , m_name(new ElidedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, this))
+    , m_unitPrice(new ElidedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, this))
     , m_normalPrice(
           new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start, this))
     , m_total(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::primary, ThemedLabel::Placement::Start, this))
@@ -46,42 +46,39 @@ PosCartLineRow::PosCartLineRow(QWidget* parent)
     QFont struck = m_normalPrice->font();
     struck.setStrikeOut(true);
     m_normalPrice->setFont(struck);
+    m_normalPrice->setWordWrap(false);
     m_total->setFont(Theme::font(Theme::TextStyle::Body, QFont::Bold));
     m_total->setWordWrap(false);
-    m_unitPrice->setWordWrap(true);
+    m_total->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     for (Button* button : { m_decrease, m_quantity, m_increase })
         button->setSize(Button::Size::Small);
-    m_decrease->setFixedWidth(36);
-    m_increase->setFixedWidth(36);
-    m_quantity->setMinimumWidth(56);
+    m_decrease->setFixedWidth(32);
+    m_increase->setFixedWidth(32);
+    m_quantity->setMinimumWidth(40);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_name, 1);
-    top->addWidget(m_remove, 0, Qt::AlignTop);
-    texts->addLayout(top);
+    texts->setSpacing(0);
+    texts->addWidget(m_name);
     auto* prices = new QHBoxLayout;
-    prices->setSpacing(Theme::Spacing::sm);
-    prices->addWidget(m_unitPrice);
+    prices->setSpacing(Theme::Spacing::xs);
+    prices->addWidget(m_unitPrice, 1);
     prices->addWidget(m_normalPrice);
-    prices->addStretch(1);
-    prices->addWidget(m_total);
     texts->addLayout(prices);
-    // The steps get a row of their own, so a narrow invoice still shows all of them.
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(Theme::Spacing::xs);
-    bottom->addStretch(1);
-    bottom->addWidget(m_decrease);
-    bottom->addWidget(m_quantity);
-    bottom->addWidget(m_increase);
-    texts->addLayout(bottom);
+
+    auto* stepper = new QHBoxLayout;
+    stepper->setSpacing(2);
+    stepper->addWidget(m_decrease);
+    stepper->addWidget(m_quantity);
+    stepper->addWidget(m_increase);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(Theme::Spacing::sm, Theme::Spacing::sm, Theme::Spacing::sm, Theme::Spacing::sm);
+    layout->setContentsMargins(Theme::Spacing::sm, 4, Theme::Spacing::xs, 4);
     layout->setSpacing(Theme::Spacing::sm);
-    layout->addWidget(m_picture, 0, Qt::AlignTop);
+    layout->addWidget(m_picture);
     layout->addLayout(texts, 1);
+    layout->addLayout(stepper);
+    layout->addWidget(m_total);
+    layout->addWidget(m_remove);
 
     connect(m_decrease, &QAbstractButton::clicked, this, [this] { emit decreaseRequested(m_line.productId); });
     connect(m_increase, &QAbstractButton::clicked, this, [this] { emit increaseRequested(m_line.productId); });
@@ -107,26 +104,33 @@ QString PosCartLineRow::quantityText() const
     return t(QStringLiteral("pos.quantity"), { { QStringLiteral("quantity"), quantity } });
 }
 
+double PosCartLineRow::lineTotal() const
+{
+    return fromMinor(toMinor(m_line.sellingPrice * m_line.quantity) - toMinor(m_line.itemDiscount));
+}
+
 QString PosCartLineRow::totalText() const
 {
-    const double total = fromMinor(toMinor(m_line.sellingPrice * m_line.quantity) - toMinor(m_line.itemDiscount));
-    return t(QStringLiteral("pos.lineTotal"), { { QStringLiteral("total"), formatCurrency(total) } });
+    return t(QStringLiteral("pos.lineTotal"), { { QStringLiteral("total"), formatCurrency(lineTotal()) } });
 }
 
 void PosCartLineRow::refresh()
 {
-    m_name->setText(m_line.productName);
+    m_name->setFullText(m_line.productName);
     QString per = t(QStringLiteral("message175"));
     if (isWeightUnit(m_line.unit))
         per = t(QStringLiteral("weight.perKg"));
     else if (isVolumeUnit(m_line.unit))
         per = t(QStringLiteral("weight.perL"));
-    m_unitPrice->setText(formatCurrency(m_line.sellingPrice) + QStringLiteral(" ") + per);
+    m_unitPrice->setFullText(formatCurrency(m_line.sellingPrice) + QStringLiteral(" ") + per);
     const bool reduced = m_line.originalPrice && *m_line.originalPrice > m_line.sellingPrice;
     m_normalPrice->setVisible(reduced);
     if (reduced)
         m_normalPrice->setText(formatCurrency(*m_line.originalPrice));
-    m_total->setText(totalText());
+    // The row shows the amount alone; the labelled total is for the tooltip and screen readers.
+    m_total->setText(formatCurrency(lineTotal()));
+    m_total->setToolTip(totalText());
+    m_total->setAccessibleName(totalText());
     m_quantity->setTitle(quantityText());
     m_remove->setAccessibleName(t(QStringLiteral("pos.remove")));
     m_remove->setToolTip(t(QStringLiteral("pos.remove")));
@@ -157,6 +161,12 @@ void PosCartLineRow::paintEvent(QPaintEvent*)
     painter.setPen(QPen(c.border, 1));
     painter.setBrush(c.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::Radius::md, Theme::Radius::md);
+}
+
+void PosCartLineRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_picture->setVisible(width() >= pictureMinimumRowWidth);
 }
 
 void PosCartLineRow::changeEvent(QEvent* event)

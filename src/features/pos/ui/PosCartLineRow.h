@@ -6,13 +6,15 @@
 #include <QWidget>
 
 class Button;
+class ElidedLabel;
 class IconButton;
 class ThemedLabel;
 class QLabel;
 
-// One line of the invoice: photo or letter, name, unit price (per kg, per litre or per piece,
-// with the normal price struck through when it is higher), the line total and the quantity
-// controls. The row only reports what the cashier asks; the till decides.
+// One line of the invoice, on one row: photo or letter (when the row is wide enough), the name
+// over the unit price (per kg, per litre or per piece, the normal price struck through when it
+// is higher), the quantity stepper, the line total and the remove button. The name is shortened
+// to fit, never the amounts. The row only reports what the cashier asks; the till decides.
 class PosCartLineRow : public QWidget
 {
     Q_OBJECT
@@ -24,6 +26,11 @@ public:
     QString quantityText() const;
     QString totalText() const;
     Button* quantityButton() const { return m_quantity; }
+    ElidedLabel* nameLabel() const { return m_name; }
+    ThemedLabel* totalLabel() const { return m_total; }
+
+    // Below this width the photo gives its room to the name.
+    static constexpr int pictureMinimumRowWidth = 380;
 
 signals:
     void decreaseRequested(const QString& productId);
@@ -34,15 +41,17 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    double lineTotal() const;
 
     CartLine m_line;
     QJsonObject m_product;
     QLabel* m_picture;
-    ThemedLabel* m_name;
-    ThemedLabel* m_unitPrice;
+    ElidedLabel* m_name;
+    ElidedLabel* m_unitPrice;
     ThemedLabel* m_normalPrice;
     ThemedLabel* m_total;
     IconButton* m_remove;

@@ -48,7 +48,7 @@ PosInvoicePanel::PosInvoicePanel(QWidget* parent)
     header->addLayout(actions);
 
     m_lines->setContentsMargins(0, 0, 0, 0);
-    m_lines->setSpacing(Theme::Spacing::sm);
+    m_lines->setSpacing(Theme::Spacing::xs);
     m_lines->addWidget(m_empty);
     m_lines->addStretch(1);
     m_linesBox->setAutoFillBackground(false);
@@ -59,7 +59,7 @@ PosInvoicePanel::PosInvoicePanel(QWidget* parent)
     m_scroll->setWidget(m_linesBox);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::sm);
+    layout->setContentsMargins(Theme::Spacing::sm, Theme::Spacing::sm, Theme::Spacing::sm, Theme::Spacing::xs);
     layout->setSpacing(Theme::Spacing::sm);
     layout->addLayout(header);
     layout->addWidget(m_scroll, 1);

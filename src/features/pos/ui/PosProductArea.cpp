@@ -14,6 +14,7 @@
 #include "shell/kit/ThemedLabel.h"
 #include "shell/theme/Theme.h"
 
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ PosProductArea::PosProductArea(ProtectedServices& services, QWidget* parent)
     , m_grid(new PosProductGrid(m_gridStack))
 {
     m_scanPanel->hide();
+    m_count->setWordWrap(false);
     m_starterButton->setObjectName(QStringLiteral("posDemoProducts"));
     auto* emptyLayout = new QVBoxLayout(m_emptyPage);
     emptyLayout->addStretch(1);
@@ -46,9 +48,13 @@ PosProductArea::PosProductArea(ProtectedServices& services, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Theme::Spacing::sm);
     layout->addWidget(m_searchBar);
-    layout->addWidget(m_chips);
+    // The count ends the chips' row: every line above the grid is a row of tiles less.
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(Theme::Spacing::sm);
+    filterRow->addWidget(m_chips, 1);
+    filterRow->addWidget(m_count);
+    layout->addLayout(filterRow);
     layout->addWidget(m_scanPanel);
-    layout->addWidget(m_count);
     layout->addWidget(m_gridStack, 1);
 
     connect(searchField(), &SearchField::textEdited, this, &PosProductArea::filterChanged);

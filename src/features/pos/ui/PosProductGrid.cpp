@@ -20,9 +20,9 @@ PosProductGrid::PosProductGrid(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     m_layout->setContentsMargins(Theme::Spacing::xs, Theme::Spacing::xs, Theme::Spacing::xs, Theme::Spacing::md);
-    m_layout->setHorizontalSpacing(Theme::Spacing::sm);
-    m_layout->setVerticalSpacing(Theme::Spacing::sm);
-    m_layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_layout->setHorizontalSpacing(gap);
+    m_layout->setVerticalSpacing(gap);
+    m_layout->setAlignment(Qt::AlignTop | Qt::AlignLeading);
     setWidget(m_content);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PosProductGrid::maybeRenderMore);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PosProductGrid::maybeRenderMore);
@@ -105,10 +105,27 @@ void PosProductGrid::resizeEvent(QResizeEvent* event)
 
 void PosProductGrid::updateColumns()
 {
-    const int columns = m_narrow ? 2 : std::max(1, viewport()->width() / columnWidth);
+    const QMargins margins = m_layout->contentsMargins();
+    const int room = viewport()->width() - margins.left() - margins.right();
+    const int columns = m_narrow ? 2 : std::max(1, (room + gap) / (PosProductTile::minimumWidth + gap));
     if (columns != m_columns) {
         m_columns = columns;
         arrange();
+    }
+    const int tileWidth = std::max(PosProductTile::minimumWidth / 2, (room - gap * (m_columns - 1)) / m_columns);
+    if (tileWidth != m_tileWidth) {
+        m_tileWidth = tileWidth;
+        sizeTiles();
+    }
+}
+
+void PosProductGrid::sizeTiles()
+{
+    if (m_tileWidth <= 0)
+        return;
+    for (PosProductTile* tile : std::as_const(m_tiles)) {
+        tile->setMinimumWidth(0);
+        tile->setFixedWidth(m_tileWidth);
     }
 }
 
@@ -116,6 +133,7 @@ void PosProductGrid::arrange()
 {
     while (m_layout->count() > 0)
         delete m_layout->takeAt(0);
+    sizeTiles();
     for (int i = 0; i < m_tiles.size(); ++i) {
         m_layout->addWidget(m_tiles.at(i), i / m_columns, i % m_columns);
         m_tiles.at(i)->show();

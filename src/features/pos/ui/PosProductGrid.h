@@ -8,15 +8,16 @@
 class PosProductTile;
 class QGridLayout;
 
-// The till's product tiles in columns that follow the width (one per 176 px on the wide
-// layout, two on the narrow one). Only the first 12 tiles are made at first; scrolling near
-// the end adds 12 more, so a catalogue of thousands opens at once.
+// The till's product tiles in columns that follow the width (as many tiles of at least 120 px
+// as fit on the wide layout, two on the narrow one), the tiles stretched to fill the row. Only
+// the first 12 tiles are made at first; scrolling near the end adds 12 more, so a catalogue of
+// thousands opens at once.
 class PosProductGrid : public QScrollArea
 {
     Q_OBJECT
 public:
     static constexpr int batchSize = 12;
-    static constexpr int columnWidth = 176;
+    static constexpr int gap = 8;
 
     explicit PosProductGrid(QWidget* parent = nullptr);
 
@@ -41,6 +42,7 @@ protected:
 private:
     void arrange();
     void updateColumns();
+    void sizeTiles();
     void maybeRenderMore();
 
     QWidget* m_content;
@@ -49,6 +51,7 @@ private:
     QList<PosProductTile*> m_tiles;
     QHash<QString, double> m_quantities;
     int m_columns = 1;
+    int m_tileWidth = 0;
     bool m_narrow = false;
     bool m_compact = false;
 };

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 struct BadgeColours
@@ -44,7 +46,8 @@ PosProductTile::PosProductTile(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setFixedSize(sizeHint());
+    setFixedHeight(sizeHint().height());
+    setMinimumWidth(minimumWidth);
     connect(&Theme::notifier(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -67,7 +70,7 @@ void PosProductTile::setCompact(bool compact)
     if (compact == m_compact)
         return;
     m_compact = compact;
-    setFixedSize(sizeHint());
+    setFixedHeight(sizeHint().height());
     update();
 }
 
@@ -92,6 +95,17 @@ QString PosProductTile::stockText() const
     return t(QStringLiteral("message177"), { { QStringLiteral("value0"), stock } });
 }
 
+QString PosProductTile::stockBadgeText() const
+{
+    if (!tracksStock(m_product))
+        return t(QStringLiteral("stock.badgeUntracked"));
+    if (isOutOfStock(m_product))
+        return t(QStringLiteral("message153"));
+    const QString stock = formatQuantity(m_product.value(QStringLiteral("stock_quantity")).toDouble());
+    return t(isLowStock(m_product) ? QStringLiteral("stock.badgeLow") : QStringLiteral("stock.badgeAvailable"),
+        { { QStringLiteral("count"), stock } });
+}
+
 QString PosProductTile::priceText() const
 {
     return formatCurrency(getEffectiveProductPrice(m_product));
@@ -99,7 +113,27 @@ QString PosProductTile::priceText() const
 
 QSize PosProductTile::sizeHint() const
 {
-    return m_compact ? QSize(compactWidth, compactHeight) : QSize(wideWidth, wideHeight);
+    return { minimumWidth, m_compact ? compactHeight : wideHeight };
+}
+
+void PosProductTile::paintPhoto(QPainter& painter, const QRectF& box) const
+{
+    const QString name = m_product.value(QStringLiteral("name")).toString();
+    const qreal ratio = devicePixelRatioF();
+    // The square photo scaled to the box's width, its middle band filling the box.
+    const QPixmap photo = ProductPhoto::square(m_product, int(box.width() * ratio), const_cast<PosProductTile*>(this));
+    if (photo.isNull()) {
+        ProductPhoto::paintLetter(painter, box, name, Theme::Radius::sm);
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(box, Theme::Radius::sm, Theme::Radius::sm);
+    painter.save();
+    painter.setClipPath(clip);
+    const qreal side = photo.width();
+    const qreal band = side * box.height() / box.width();
+    painter.drawPixmap(box, photo, QRectF(0, (side - band) / 2, side, band));
+    painter.restore();
 }
 
 void PosProductTile::paintEvent(QPaintEvent*)
@@ -108,6 +142,7 @@ void PosProductTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_sellable)
         painter.setOpacity(0.5);
 
@@ -118,100 +153,26 @@ void PosProductTile::paintEvent(QPaintEvent*)
     // A sold-out tile can take the focus too (the keyboard walks past it), so it shows the ring.
     FocusRing::paintFor(this, painter, QRectF(rect()), Theme::Radius::md);
 
-    const int pad = Theme::Spacing::sm;
-    const int photoHeight = m_compact ? 78 : 100;
-    const QRectF photoBox(pad, pad, width() - 2 * pad, photoHeight);
-    const QString name = m_product.value(QStringLiteral("name")).toString();
-    const QPixmap photo = ProductPhoto::square(m_product, photoHeight * devicePixelRatio(), this);
-    if (!photo.isNull()) {
-        QPainterPath clip;
-        clip.addRoundedRect(photoBox, Theme::Radius::sm, Theme::Radius::sm);
-        painter.save();
-        painter.setClipPath(clip);
-        painter.fillRect(photoBox, c.surfaceSecondary);
-        const QRectF picture(photoBox.center().x() - photoHeight / 2.0, photoBox.top(), photoHeight, photoHeight);
-        painter.drawPixmap(picture, photo, QRectF(photo.rect()));
-        painter.restore();
-    } else {
-        ProductPhoto::paintLetter(painter, photoBox, name, Theme::Radius::sm);
-    }
+    const qreal pad = 6;
+    const qreal textWidth = width() - 2 * pad;
+    const QRectF photoBox(pad, pad, textWidth, m_compact ? 58 : 72);
+    paintPhoto(painter, photoBox);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // Absolute: the positions below are already worked out for the reading direction.
     const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::AlignAbsolute;
-    qreal y = photoBox.bottom() + 6;
-    const qreal textWidth = width() - 2 * pad;
-
-    // Name: two lines at most.
-    QFont nameFont = Theme::font(Theme::TextStyle::Body, QFont::DemiBold);
-    nameFont.setPixelSize(m_compact ? 13 : 14);
-    painter.setFont(nameFont);
-    painter.setPen(c.textPrimary);
-    const QFontMetricsF nameMetrics(nameFont);
-    const qreal nameHeight = nameMetrics.lineSpacing() * 2;
-    QString shown = name;
-    const QRectF nameBox(pad, y, textWidth, nameHeight);
-    if (nameMetrics.boundingRect(nameBox, int(start) | Qt::TextWordWrap, shown).height() > nameHeight + 1) {
-        // Elide the second line by trimming words until it fits.
-        while (shown.size() > 1
-            && nameMetrics.boundingRect(nameBox, int(start) | Qt::TextWordWrap, shown + QStringLiteral("…")).height()
-                > nameHeight + 1)
-            shown.chop(1);
-        shown = shown.trimmed() + QStringLiteral("…");
-    }
-    painter.drawText(nameBox, int(start) | Qt::TextWordWrap, shown);
-    y += nameHeight + 2;
-
+    const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::AlignAbsolute;
     QFont caption = Theme::font(Theme::TextStyle::Caption);
     const QFontMetricsF captionMetrics(caption);
-    const QString code = m_product.value(QStringLiteral("sku")).toString().isEmpty()
-        ? m_product.value(QStringLiteral("barcode")).toString()
-        : m_product.value(QStringLiteral("sku")).toString();
-    if (!m_compact || !code.isEmpty()) {
-        painter.setFont(caption);
-        painter.setPen(c.textMuted);
-        painter.drawText(QRectF(pad, y, textWidth, captionMetrics.height()), int(start),
-            captionMetrics.elidedText(code, Qt::ElideRight, textWidth));
-        y += captionMetrics.height() + 2;
-    }
 
-    // The price sits on the badge's row, at the other end, so a long name never pushes them together.
+    // The stock badge sits on the photo's bottom start corner, in a short form that always fits
+    // its number.
     QFont badgeFont = caption;
     badgeFont.setWeight(QFont::DemiBold);
     const QFontMetricsF badgeMetrics(badgeFont);
-    const qreal badgeHeight = badgeMetrics.height() + 6;
-    const qreal bottomRow = height() - pad - badgeHeight;
-
-    // Price, with the normal one struck through during a promotion and the weight mark.
-    QFont priceFont = Theme::font(Theme::TextStyle::Body, QFont::Bold);
-    priceFont.setPixelSize(m_compact ? 14 : 15);
-    const QFontMetricsF priceMetrics(priceFont);
-    QString price = priceText();
-    const QString unit = m_product.value(QStringLiteral("unit")).toString();
-    if (isWeightUnit(unit))
-        price += QStringLiteral(" ") + t(QStringLiteral("weight.perKg"));
-    else if (isVolumeUnit(unit))
-        price += QStringLiteral(" ") + t(QStringLiteral("weight.perL"));
-    painter.setFont(priceFont);
-    painter.setPen(c.primary);
-    const QRectF priceBox(pad, bottomRow, textWidth, badgeHeight);
-    const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::AlignAbsolute;
-    painter.drawText(priceBox, int(end), priceMetrics.elidedText(price, Qt::ElideRight, textWidth / 2));
-    if (productHasDiscount(m_product)) {
-        QFont struck = caption;
-        struck.setStrikeOut(true);
-        painter.setFont(struck);
-        painter.setPen(c.textMuted);
-        painter.drawText(QRectF(pad, bottomRow - captionMetrics.height() - 2, textWidth, captionMetrics.height()),
-            int(end), formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble()));
-    }
-
-    // Stock badge along the bottom.
-    const QString stock = stockText();
-    const qreal priceWidth = std::min<qreal>(textWidth / 2, priceMetrics.horizontalAdvance(price));
-    const qreal badgeWidth
-        = std::min<qreal>(textWidth - priceWidth - Theme::Spacing::sm, badgeMetrics.horizontalAdvance(stock) + 16);
-    const qreal badgeX = rtl ? width() - pad - badgeWidth : pad;
+    const QString stock = stockBadgeText();
+    const qreal badgeHeight = badgeMetrics.height() + 4;
+    const qreal badgeWidth = std::min<qreal>(photoBox.width() - 8, badgeMetrics.horizontalAdvance(stock) + 12);
     BadgeColours colours { c.successBackground, c.success };
     if (!tracksStock(m_product))
         colours = { c.surfaceSecondary, c.textSecondary };
@@ -219,8 +180,9 @@ void PosProductTile::paintEvent(QPaintEvent*)
         colours = { c.dangerBackground, c.danger };
     else if (isLowStock(m_product))
         colours = { c.warningBackground, c.warning };
-    paintPill(painter, QRectF(badgeX, height() - pad - badgeHeight, badgeWidth, badgeHeight),
-        badgeMetrics.elidedText(stock, Qt::ElideRight, badgeWidth - 8), colours, badgeFont);
+    const qreal badgeX = rtl ? photoBox.right() - 4 - badgeWidth : photoBox.left() + 4;
+    paintPill(painter, QRectF(badgeX, photoBox.bottom() - 4 - badgeHeight, badgeWidth, badgeHeight), stock, colours,
+        badgeFont);
 
     // What the cart already holds, on the photo's top end corner.
     if (m_cartQuantity > 0) {
@@ -228,12 +190,92 @@ void PosProductTile::paintEvent(QPaintEvent*)
             = t(QStringLiteral("pos.quantity"), { { QStringLiteral("quantity"), formatQuantity(m_cartQuantity) } });
         QFont quantityFont = Theme::font(Theme::TextStyle::Caption, QFont::Bold);
         const QFontMetricsF quantityMetrics(quantityFont);
-        const qreal w = quantityMetrics.horizontalAdvance(quantity) + 14;
-        const qreal h = quantityMetrics.height() + 6;
+        const qreal w = quantityMetrics.horizontalAdvance(quantity) + 12;
+        const qreal h = quantityMetrics.height() + 4;
         const qreal x = rtl ? photoBox.left() + 4 : photoBox.right() - 4 - w;
         paintPill(painter, QRectF(x, photoBox.top() + 4, w, h), quantity, { c.primarySolid, c.primaryForeground },
             quantityFont);
     }
+
+    // Name: two lines at most, the second one cut with an ellipsis.
+    QFont nameFont = Theme::font(Theme::TextStyle::Body, QFont::DemiBold);
+    nameFont.setPixelSize(13);
+    const QFontMetricsF nameMetrics(nameFont);
+    // The font's own line height leaves room for scripts the name may not use.
+    const qreal lineHeight = std::ceil(nameFont.pixelSize() * 1.35);
+    painter.setFont(nameFont);
+    painter.setPen(c.textPrimary);
+    const QStringList lines = nameLines(m_product.value(QStringLiteral("name")).toString(), nameMetrics, textWidth);
+    qreal y = photoBox.bottom() + 4;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(pad, y, textWidth, lineHeight), int(start & ~Qt::AlignTop) | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+
+    // Along the bottom: the price with the weight mark, the normal price struck through during a
+    // promotion, then the code in what room is left.
+    QFont priceFont = Theme::font(Theme::TextStyle::Body, QFont::Bold);
+    priceFont.setPixelSize(14);
+    const QFontMetricsF priceMetrics(priceFont);
+    QString price = priceText();
+    const QString unit = m_product.value(QStringLiteral("unit")).toString();
+    if (isWeightUnit(unit))
+        price += QStringLiteral(" ") + t(QStringLiteral("weight.perKg"));
+    else if (isVolumeUnit(unit))
+        price += QStringLiteral(" ") + t(QStringLiteral("weight.perL"));
+    const qreal rowHeight = priceMetrics.height() + 2;
+    const qreal rowTop = height() - pad - rowHeight;
+    qreal used = 0;
+    const auto place = [&](qreal w) {
+        const QRectF box(rtl ? width() - pad - used - w : pad + used, rowTop, w, rowHeight);
+        used += w + 6;
+        return box;
+    };
+    const Qt::Alignment middle = Qt::AlignHCenter | Qt::AlignVCenter;
+    painter.setFont(priceFont);
+    painter.setPen(c.primary);
+    painter.drawText(place(priceMetrics.horizontalAdvance(price)), int(middle), price);
+    if (productHasDiscount(m_product)) {
+        const QString normal = formatCurrency(m_product.value(QStringLiteral("selling_price")).toDouble());
+        QFont struck = caption;
+        struck.setStrikeOut(true);
+        const qreal w = QFontMetricsF(struck).horizontalAdvance(normal);
+        if (used + w <= textWidth) {
+            painter.setFont(struck);
+            painter.setPen(c.textMuted);
+            painter.drawText(place(w), int(middle), normal);
+        }
+    }
+    const QString code = m_product.value(QStringLiteral("sku")).toString().isEmpty()
+        ? m_product.value(QStringLiteral("barcode")).toString()
+        : m_product.value(QStringLiteral("sku")).toString();
+    const qreal room = textWidth - used;
+    if (!code.isEmpty() && room > captionMetrics.averageCharWidth() * 3) {
+        painter.setFont(caption);
+        painter.setPen(c.textMuted);
+        const QRectF box(rtl ? pad : width() - pad - room, rowTop, room, rowHeight);
+        painter.drawText(box, int(end), captionMetrics.elidedText(code, Qt::ElideRight, room));
+    }
+}
+
+QStringList PosProductTile::nameLines(const QString& name, const QFontMetricsF& metrics, qreal width)
+{
+    // The words that fit on the first line; the rest goes on the second, cut when too long.
+    const QStringList words = name.simplified().split(u' ', Qt::SkipEmptyParts);
+    QString first;
+    qsizetype taken = 0;
+    for (; taken < words.size(); ++taken) {
+        const QString candidate = first.isEmpty() ? words.at(taken) : first + u' ' + words.at(taken);
+        if (metrics.horizontalAdvance(candidate) > width)
+            break;
+        first = candidate;
+    }
+    if (first.isEmpty())
+        return { metrics.elidedText(name.simplified(), Qt::ElideRight, width) };
+    const QString rest = words.mid(taken).join(u' ');
+    if (rest.isEmpty())
+        return { first };
+    return { first, metrics.elidedText(rest, Qt::ElideRight, width) };
 }
 
 void PosProductTile::mouseReleaseEvent(QMouseEvent* event)

@@ -4,16 +4,19 @@
 #include <QWidget>
 
 // One product of the till's grid, painted in one pass so hundreds of them stay cheap: photo or
-// coloured letter, name, code, price (the normal one struck through during a promotion), stock
-// badge and the quantity already in the cart. An out-of-stock tile is dimmed and inert.
+// coloured letter (with the stock badge and the quantity already in the cart on it), name, code
+// and price (the normal one struck through during a promotion). The grid sets its width; an
+// out-of-stock tile is dimmed and inert.
+class QFontMetricsF;
+class QPainter;
+
 class PosProductTile : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int wideWidth = 164;
-    static constexpr int wideHeight = 236;
-    static constexpr int compactWidth = 148;
-    static constexpr int compactHeight = 200;
+    static constexpr int minimumWidth = 120;
+    static constexpr int wideHeight = 148;
+    static constexpr int compactHeight = 132;
 
     explicit PosProductTile(QWidget* parent = nullptr);
 
@@ -25,8 +28,10 @@ public:
     bool isCompact() const { return m_compact; }
     bool isSellable() const { return m_sellable; }
 
-    // The texts shown, for tests and assistive technology.
+    // The texts shown, for tests and assistive technology: the stock in words and its short
+    // form on the badge.
     QString stockText() const;
+    QString stockBadgeText() const;
     QString priceText() const;
 
     QSize sizeHint() const override;
@@ -44,6 +49,9 @@ protected:
 
 private:
     void refresh();
+    void paintPhoto(QPainter& painter, const QRectF& box) const;
+    // The name on two lines at most, cut with an ellipsis.
+    static QStringList nameLines(const QString& name, const QFontMetricsF& metrics, qreal width);
 
     QJsonObject m_product;
     double m_cartQuantity = 0;

@@ -10,7 +10,6 @@
 #include "shell/theme/Theme.h"
 
 #include <QBoxLayout>
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -25,33 +24,29 @@ PosResponsiveLayout::PosResponsiveLayout(QWidget* screen, PosTopBar* topBar, QWi
     , m_checkout(checkout)
     , m_side(new QWidget(screen))
 {
-    // The payment panel scrolls rather than squeezing the lines away.
-    m_paymentScroll = new QScrollArea(m_side);
-    m_paymentScroll->setObjectName(QStringLiteral("posPaymentScroll"));
-    m_paymentScroll->setFrameShape(QFrame::NoFrame);
-    m_paymentScroll->setWidgetResizable(true);
-    m_paymentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_paymentScroll->viewport()->setAutoFillBackground(false);
-    auto* paymentCard = new Card;
-    paymentCard->addWidget(m_checkout);
-    m_paymentScroll->setWidget(paymentCard);
+    m_paymentCard = new Card(m_side);
+    m_paymentCard->setObjectName(QStringLiteral("posPaymentCard"));
+    m_paymentCard->addWidget(m_checkout);
     m_sideLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_side);
     m_sideLayout->setContentsMargins(0, 0, 0, 0);
     m_sideLayout->setSpacing(Theme::Spacing::md);
     m_sideLayout->addWidget(m_invoice, 1);
-    m_sideLayout->addWidget(m_paymentScroll);
+    m_sideLayout->addWidget(m_paymentCard);
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(Theme::Spacing::md);
-    body->addWidget(m_productArea, 1);
-    body->addWidget(m_side);
+    m_body = new QHBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(Theme::Spacing::md);
+    m_body->addWidget(m_productArea, 1);
+    m_body->addWidget(m_side);
 
-    auto* layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::sm, Theme::Spacing::md, Theme::Spacing::sm);
-    layout->setSpacing(Theme::Spacing::sm);
-    layout->addWidget(m_topBar);
-    layout->addLayout(body, 1);
+    // The fixed column widths of the current arrangement must not keep the window from narrowing
+    // into the next one: each arrangement fits the widths it is used for.
+    screen->setMinimumWidth(wideMinWidth / 2);
+    m_screenLayout = new QVBoxLayout(screen);
+    m_screenLayout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::sm, Theme::Spacing::md, Theme::Spacing::sm);
+    m_screenLayout->setSpacing(Theme::Spacing::sm);
+    m_screenLayout->addWidget(m_topBar);
+    m_screenLayout->addLayout(m_body, 1);
 
     m_drawer = new PosCartDrawer(screen);
     m_drawer->hide();
@@ -71,6 +66,10 @@ void PosResponsiveLayout::arrange(bool scanShown)
     const int height = m_screen->height();
     const bool tall = height >= tallMinHeight;
     m_topBar->setSubtitleShown(tall);
+    m_checkout->setShortcutHintsShown(tall);
+    const int gap = width >= roomyWidth ? Theme::Spacing::md : Theme::Spacing::sm;
+    m_screenLayout->setContentsMargins(gap, Theme::Spacing::sm, gap, Theme::Spacing::sm);
+    m_body->setSpacing(gap);
     m_grid->setCompactTiles(!tall);
 
     const bool narrow = width < wideMinWidth;
@@ -98,12 +97,12 @@ void PosResponsiveLayout::moveIntoSheets()
 {
     m_side->hide();
     m_drawer->setContent(m_invoice);
-    m_paymentHolder->addWidget(m_paymentScroll);
+    m_paymentHolder->addWidget(m_paymentCard);
     m_invoice->setMinimumWidth(0);
     m_invoice->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_paymentScroll->setMinimumWidth(0);
-    m_paymentScroll->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_paymentScroll->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_paymentCard->setMinimumWidth(0);
+    m_paymentCard->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_paymentCard->setMaximumHeight(QWIDGETSIZE_MAX);
     m_drawer->show();
 }
 
@@ -112,27 +111,33 @@ void PosResponsiveLayout::moveBeside()
     m_paymentModal->hide();
     m_drawer->hide();
     m_sideLayout->insertWidget(0, m_invoice, 1);
-    m_sideLayout->addWidget(m_paymentScroll);
+    m_sideLayout->addWidget(m_paymentCard);
     m_side->show();
 }
 
 void PosResponsiveLayout::sizeSide(int width, int height)
 {
     if (width >= threeColumnWidth) {
+        const bool roomy = width >= roomyWidth;
+        const int lines = roomy ? linesColumnWidth : narrowLinesColumnWidth;
+        const int payment = roomy ? paymentColumnWidth : narrowPaymentColumnWidth;
         m_sideLayout->setDirection(QBoxLayout::LeftToRight);
-        m_invoice->setFixedWidth(linesColumnWidth);
-        m_paymentScroll->setFixedWidth(paymentColumnWidth);
-        m_paymentScroll->setMaximumHeight(QWIDGETSIZE_MAX);
-        m_side->setFixedWidth(linesColumnWidth + paymentColumnWidth + Theme::Spacing::md);
+        m_sideLayout->setSpacing(m_body->spacing());
+        m_invoice->setFixedWidth(lines);
+        m_paymentCard->setFixedWidth(payment);
+        m_paymentCard->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_side->setFixedWidth(lines + payment + m_body->spacing());
         return;
     }
-    // Stacked: the payment panel scrolls rather than squeezing the lines away.
-    const int side = std::min(invoiceWidth, std::max(360, width / 2 - Theme::Spacing::md));
+    m_sideLayout->setSpacing(Theme::Spacing::md);
+    // Stacked: the lines above, the payment panel below at the height it needs; its upper part
+    // scrolls when even that is too much.
+    const int side = std::min(invoiceWidth, std::max(340, width / 2 - Theme::Spacing::md));
     m_sideLayout->setDirection(QBoxLayout::TopToBottom);
     m_invoice->setMinimumWidth(0);
     m_invoice->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_paymentScroll->setMinimumWidth(0);
-    m_paymentScroll->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_paymentScroll->setMaximumHeight(std::max(260, height * 3 / 5));
+    m_paymentCard->setMinimumWidth(0);
+    m_paymentCard->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_paymentCard->setMaximumHeight(std::max(300, height * 2 / 3));
     m_side->setFixedWidth(side);
 }

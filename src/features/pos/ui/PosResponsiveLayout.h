@@ -9,24 +9,30 @@ class PosInvoicePanel;
 class PosProductGrid;
 class PosTopBar;
 class QBoxLayout;
-class QScrollArea;
+class Card;
 class QVBoxLayout;
 class QWidget;
 
 // How the till shares its width: the invoice and the payment panel beside the grid, side by side
 // on a wide window and stacked on a smaller one; on a narrow window the invoice moves into a
-// bottom sheet and the payment panel into a dialog. A short window gets compact tiles.
+// bottom sheet and the payment panel into a dialog. A short window gets compact tiles. Each
+// column scrolls on its own, once: the grid, the lines, and the payment panel's upper part.
 class PosResponsiveLayout : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int wideMinWidth = 700;
     static constexpr int tallMinHeight = 650;
-    static constexpr int invoiceWidth = 460;
-    // From this width the cart lines and the payment panel stand side by side.
-    static constexpr int threeColumnWidth = 1180;
-    static constexpr int linesColumnWidth = 330;
-    static constexpr int paymentColumnWidth = 410;
+    static constexpr int invoiceWidth = 420;
+    // From this width the cart lines and the payment panel stand side by side, leaving the
+    // grid two columns of tiles at least.
+    static constexpr int threeColumnWidth = 1000;
+    static constexpr int linesColumnWidth = 340;
+    static constexpr int paymentColumnWidth = 320;
+    // Below this width the three columns and the gaps between them narrow.
+    static constexpr int roomyWidth = 1180;
+    static constexpr int narrowLinesColumnWidth = 300;
+    static constexpr int narrowPaymentColumnWidth = 300;
 
     // Lays out `screen` with the top bar above the products and the side; the top bar joins the
     // screen here, after the side, so that Tab reaches it after the payment panel.
@@ -52,7 +58,9 @@ private:
     CheckoutPanel* m_checkout;
     QWidget* m_side;
     QBoxLayout* m_sideLayout;
-    QScrollArea* m_paymentScroll;
+    QBoxLayout* m_body;
+    QBoxLayout* m_screenLayout;
+    Card* m_paymentCard;
     PosCartDrawer* m_drawer;
     Modal* m_paymentModal;
     QVBoxLayout* m_paymentHolder;
