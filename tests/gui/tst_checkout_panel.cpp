@@ -147,7 +147,8 @@ private slots:
         Cart::instance().addToCart(line, 1);
 
         const QString shownTotal = formatCurrency(total);
-        QCOMPARE(till.panel->receivedInput()->lineEdit()->placeholderText(), shownTotal);
+        // The field's hint is the total as it would be typed, with no grouping point to copy.
+        QCOMPARE(till.panel->receivedInput()->lineEdit()->placeholderText(), formatEditableAmount(total));
         QVERIFY(till.panel->confirmButton()->title().contains(shownTotal));
         QStringList labels;
         for (const QLabel* label : till.panel->findChildren<QLabel*>()) {

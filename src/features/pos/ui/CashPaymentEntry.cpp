@@ -63,7 +63,8 @@ QString CashPaymentEntry::changeText() const
 void CashPaymentEntry::showTotal(double total)
 {
     const double received = receivedAmount(total);
-    m_received->setPlaceholderText(formatCurrency(total));
+    // Written as it would be typed: "1.270 DA" in Arabic would invite "1.270", which reads 1,27.
+    m_received->setPlaceholderText(formatEditableAmount(total));
     m_change->setText(formatCurrency(std::isfinite(received) ? changeFor(total, received) : 0));
     updatePresets(total);
 }
