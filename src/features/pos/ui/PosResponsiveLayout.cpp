@@ -119,8 +119,11 @@ void PosResponsiveLayout::sizeSide(int width, int height)
 {
     if (width >= threeColumnWidth) {
         const bool roomy = width >= roomyWidth;
-        const int lines = roomy ? linesColumnWidth : narrowLinesColumnWidth;
-        const int payment = roomy ? paymentColumnWidth : narrowPaymentColumnWidth;
+        // A large window gives the cart's names some of its width too, most of it to the grid.
+        const int lines
+            = roomy ? std::clamp(width * 22 / 100, linesColumnWidth, maxLinesColumnWidth) : narrowLinesColumnWidth;
+        const int payment
+            = roomy ? std::clamp(width / 5, paymentColumnWidth, maxPaymentColumnWidth) : narrowPaymentColumnWidth;
         m_sideLayout->setDirection(QBoxLayout::LeftToRight);
         m_sideLayout->setSpacing(m_body->spacing());
         m_invoice->setFixedWidth(lines);

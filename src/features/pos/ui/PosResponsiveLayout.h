@@ -29,6 +29,8 @@ public:
     static constexpr int threeColumnWidth = 1000;
     static constexpr int linesColumnWidth = 340;
     static constexpr int paymentColumnWidth = 320;
+    static constexpr int maxLinesColumnWidth = 460;
+    static constexpr int maxPaymentColumnWidth = 400;
     // Below this width the three columns and the gaps between them narrow.
     static constexpr int roomyWidth = 1180;
     static constexpr int narrowLinesColumnWidth = 300;
