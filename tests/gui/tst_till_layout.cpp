@@ -305,6 +305,8 @@ private slots:
         QVERIFY2(owing->shownText().endsWith(u' ' + debt), qPrintable(owing->shownText()));
         QVERIFY(owing->shownText().contains(QStringLiteral("…")));
         QVERIFY(owing->shownText().startsWith(QStringLiteral("Abdelkader")));
+        // Whole on screen too: no strip edge cuts it.
+        QVERIFY(shownWhole(owing));
     }
 
     void aStripThatGoesOnShowsItFadesAtTheCutEdges_data()

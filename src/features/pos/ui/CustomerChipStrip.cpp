@@ -6,20 +6,19 @@
 #include "features/pos/ui/LabelValueRow.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ChipButton.h"
+#include "shell/kit/FlowLayout.h"
 #include "shell/kit/LayoutClearing.h"
-#include "shell/kit/ScrollEdgeFade.h"
 #include "shell/kit/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 CustomerChipStrip::CustomerChipStrip(QWidget* parent)
     : QWidget(parent)
     , m_label(LabelValueRow::makeLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary))
     , m_box(new QWidget)
-    , m_row(new QHBoxLayout(m_box))
+    , m_row(new FlowLayout(m_box, Theme::Spacing::xs))
     , m_newCustomer(new Button(QString(), Button::Variant::Ghost))
 {
     m_newCustomer->setSize(Button::Size::Small);
@@ -32,20 +31,10 @@ CustomerChipStrip::CustomerChipStrip(QWidget* parent)
     top->addWidget(m_label, 1);
     top->addWidget(m_newCustomer);
     layout->addLayout(top);
+    // The chips wrap rather than scroll sideways: a strip's edge would cut a name or a debt in two.
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(Theme::Spacing::xs);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The strip moves with the wheel or a drag; a scroll bar would only eat its height.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(m_box);
-    scroll->setFixedHeight(40);
-    scroll->viewport()->setAutoFillBackground(false);
     m_box->setAutoFillBackground(false);
-    new ScrollEdgeFade(scroll, &Theme::Colors::surface);
-    layout->addWidget(scroll);
+    layout->addWidget(m_box);
 
     connect(m_newCustomer, &QAbstractButton::clicked, this, &CustomerChipStrip::newCustomerRequested);
 }
@@ -63,7 +52,6 @@ void CustomerChipStrip::setCustomers(const QJsonArray& customers)
             debt > 0 ? t(QStringLiteral("message260"), { { QStringLiteral("value0"), formatCurrency(debt) } })
                      : QString());
     }
-    m_row->addStretch();
 }
 
 void CustomerChipStrip::addChip(const QString& name, const QString& customerId, const QString& debt)
@@ -71,7 +59,7 @@ void CustomerChipStrip::addChip(const QString& name, const QString& customerId, 
     auto* chip = new ChipButton(name);
     // A long name is shortened; what the customer owes is always shown whole.
     chip->setKeptText(debt);
-    chip->setMaximumWidth(std::max(chipMaximumWidth, chip->minimumSizeHint().width()));
+    fitChip(chip);
     chip->setProperty("customerId", customerId);
     chip->setProperty("owes", !debt.isEmpty());
     connect(chip, &QAbstractButton::clicked, this, [customerId] {
@@ -96,4 +84,17 @@ void CustomerChipStrip::retranslate()
     m_label->setText(t(QStringLiteral("message257")));
     m_newCustomer->setTitle(t(QStringLiteral("message258")));
     setCustomers(m_customers);
+}
+
+void CustomerChipStrip::fitChip(ChipButton* chip) const
+{
+    const int room = width() > 0 ? std::min(width(), chipMaximumWidth) : chipMaximumWidth;
+    chip->setMaximumWidth(std::max(room, chip->minimumSizeHint().width()));
+}
+
+void CustomerChipStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (ChipButton* chip : std::as_const(m_chips))
+        fitChip(chip);
 }

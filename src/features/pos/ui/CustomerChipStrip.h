@@ -8,12 +8,12 @@
 
 class Button;
 class ChipButton;
-class QHBoxLayout;
+class FlowLayout;
 class ThemedLabel;
 
-// Who buys: a chip per customer (with what each owes) after the walk-in customer's, in a strip
-// that scrolls sideways, and the button that registers a new one. A chip chooses the cart's
-// customer.
+// Who buys: a chip per customer (with what each owes) after the walk-in customer's, wrapping
+// onto further rows, and the button that registers a new one. A chip chooses the cart's
+// customer; a long name is shortened on it, never the debt.
 class CustomerChipStrip : public QWidget
 {
     Q_OBJECT
@@ -32,13 +32,18 @@ public:
 signals:
     void newCustomerRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // `debt`: what the customer owes, as written on the chip; empty when nothing.
+    // No wider than the strip, nor than a chip needs to show a short name and the whole debt.
+    void fitChip(ChipButton* chip) const;
     void addChip(const QString& name, const QString& customerId, const QString& debt);
 
     ThemedLabel* m_label;
     QWidget* m_box;
-    QHBoxLayout* m_row;
+    FlowLayout* m_row;
     Button* m_newCustomer;
     QList<ChipButton*> m_chips;
     QJsonArray m_customers;
