@@ -66,7 +66,8 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     auto* head = new QWidget;
     auto* headLayout = new QVBoxLayout(head);
     headLayout->setContentsMargins(0, 0, 0, 0);
-    headLayout->setSpacing(Theme::Spacing::sm);
+    headLayout->setSpacing(Theme::Spacing::xs);
+    m_discount->setSize(Button::Size::Small);
     headLayout->addWidget(m_discount);
     headLayout->addWidget(m_customerStrip);
     headLayout->addStretch(1);
