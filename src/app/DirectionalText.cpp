@@ -3,6 +3,7 @@
 namespace {
 
 constexpr char16_t kLeftToRightIsolateMark = u'\u2066';
+constexpr char16_t kFirstStrongIsolateMark = u'\u2068';
 constexpr char16_t kPopIsolateMark = u'\u2069';
 
 } // namespace
@@ -12,6 +13,13 @@ QString leftToRightIsolated(const QString& text)
     if (text.isEmpty())
         return text;
     return QChar(kLeftToRightIsolateMark) + text + QChar(kPopIsolateMark);
+}
+
+QString ownDirectionIsolated(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return QChar(kFirstStrongIsolateMark) + text + QChar(kPopIsolateMark);
 }
 
 QString signedFigure(double value, const QString& magnitude)

@@ -6,6 +6,10 @@
 // signed figure): wrapped in a left-to-right isolate, so the line around it cannot reorder it.
 QString leftToRightIsolated(const QString& text);
 
+// Text that takes its direction from its own first letter, whatever stands beside it: a note in
+// Arabic after a name in Latin letters keeps its brackets where they belong.
+QString ownDirectionIsolated(const QString& text);
+
 // `magnitude` (the unsigned figure, already formatted) with "+" ahead when `value` is positive
 // and "-" when negative, isolated so the sign stays ahead of the digits in Arabic too.
 QString signedFigure(double value, const QString& magnitude);

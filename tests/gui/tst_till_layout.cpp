@@ -1,4 +1,5 @@
 #include "app/CurrencyFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/pos/services/TillProductAdder.h"
@@ -290,10 +291,21 @@ private slots:
         QVERIFY(QFontMetricsF(badge).horizontalAdvance(expected) + 12 <= PosProductTile::minimumWidth - 12 - 8);
     }
 
+    void aCustomerChipShortensTheNameNeverTheDebt_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fr") << QStringLiteral("fr");
+        QTest::newRow("ar") << QStringLiteral("ar");
+    }
+
     void aCustomerChipShortensTheNameNeverTheDebt()
     {
-        TillWindow window(3, QStringLiteral("fr"));
-        const QString debt = t(QStringLiteral("message260"), { { QStringLiteral("value0"), formatCurrency(7455) } });
+        QFETCH(QString, language);
+        TillWindow window(3, language);
+        // Isolated twice over: beside a name in Latin letters an Arabic debt note keeps its brackets,
+        // and the amount inside keeps its order.
+        const QString debt = ownDirectionIsolated(t(
+            QStringLiteral("message260"), { { QStringLiteral("value0"), leftToRightIsolated(formatCurrency(7455)) } }));
         window.till->checkout()->setCustomers({ QJsonObject { { QStringLiteral("id"), QStringLiteral("c1") },
             { QStringLiteral("name"), QStringLiteral("Abdelkader Benmohamed-Ouali de la rue des Oliviers") },
             { QStringLiteral("debt_balance"), 7455 } } });

@@ -1,6 +1,7 @@
 #include "features/pos/ui/CustomerChipStrip.h"
 
 #include "app/CurrencyFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/pos/ui/LabelValueRow.h"
@@ -49,7 +50,8 @@ void CustomerChipStrip::setCustomers(const QJsonArray& customers)
         const QJsonObject customer = value.toObject();
         const double debt = customer.value(QStringLiteral("debt_balance")).toDouble();
         addChip(customer.value(QStringLiteral("name")).toString(), customer.value(QStringLiteral("id")).toString(),
-            debt > 0 ? t(QStringLiteral("message260"), { { QStringLiteral("value0"), formatCurrency(debt) } })
+            debt > 0 ? ownDirectionIsolated(t(QStringLiteral("message260"),
+                { { QStringLiteral("value0"), leftToRightIsolated(formatCurrency(debt)) } }))
                      : QString());
     }
 }
