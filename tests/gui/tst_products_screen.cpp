@@ -381,6 +381,25 @@ private slots:
         QCOMPARE(shop.screen->card(empty)->skuLabel()->text(), t(QStringLiteral("message303")));
     }
 
+    void aScreenShowsADozenRowsWithAQuietDelete()
+    {
+        Shop shop;
+        for (int i = 0; i < 20; ++i)
+            shop.create(QString::number(i), { { QStringLiteral("name"), QStringLiteral("Article %1").arg(i) } });
+        shop.open();
+        shop.screen->resize(1280, 800);
+        QTRY_COMPARE(shop.screen->cards().size(), 20);
+        QApplication::processEvents();
+        int whole = 0;
+        for (ProductCard* card : shop.screen->cards()) {
+            QVERIFY2(card->height() <= 64, qPrintable(QString::number(card->height())));
+            if (card->visibleRegion().boundingRect() == card->rect())
+                ++whole;
+        }
+        QVERIFY2(whole >= 10, qPrintable(QString::number(whole)));
+        QCOMPARE(shop.screen->cards().first()->deleteButton()->variant(), Button::Variant::Ghost);
+    }
+
     void singleDeleteAsksFirst()
     {
         Shop shop;

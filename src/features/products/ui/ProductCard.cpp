@@ -32,59 +32,59 @@ ProductCard::ProductCard(const QJsonObject& product, bool privacyHidden, QWidget
     : Card(parent)
     , m_product(product)
     , m_hidden(privacyHidden)
-    , m_name(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary))
+    , m_name(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary))
     , m_sku(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary))
     , m_stock(new Badge)
     , m_threshold(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted))
-    , m_price(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary))
+    , m_price(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary))
     , m_regularPrice(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted))
-    , m_cost(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary))
-    , m_profit(label(Theme::TextStyle::Body, &Theme::Colors::success))
+    , m_cost(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary))
+    , m_profit(label(Theme::TextStyle::Caption, &Theme::Colors::success))
     , m_more(new Button(QString(), Button::Variant::Ghost))
     , m_edit(new Button(QString(), Button::Variant::Secondary))
-    , m_delete(new Button(QString(), Button::Variant::Danger))
+    , m_delete(new Button(QString(), Button::Variant::Ghost))
     , m_check(new QCheckBox)
 {
     setCursor(Qt::PointingHandCursor);
-    // Identity on the reading side, money on the far side: the card stays a few lines high on a
-    // wide window instead of one tall column with an empty band beside it.
-    auto* top = new QHBoxLayout;
-    top->setSpacing(Theme::Spacing::sm);
-    top->addWidget(m_check, 0, Qt::AlignTop);
-    top->addWidget(new ProductThumbnail(product), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(m_name);
-    texts->addWidget(m_sku);
-    auto* stockRow = new QHBoxLayout;
-    stockRow->addWidget(m_stock);
-    stockRow->addWidget(m_threshold, 1);
-    texts->addLayout(stockRow);
-    texts->addStretch(1);
-    top->addLayout(texts, 1);
-    auto* money = new QVBoxLayout;
-    money->setSpacing(2);
-    auto* prices = new QHBoxLayout;
-    prices->setSpacing(Theme::Spacing::xs);
-    prices->addStretch(1);
-    prices->addWidget(m_regularPrice, 0, Qt::AlignBaseline);
-    prices->addWidget(m_price, 0, Qt::AlignBaseline);
-    money->addLayout(prices);
-    for (ThemedLabel* figure : { m_price, m_regularPrice, m_cost, m_profit })
-        figure->setWordWrap(false);
-    auto* margin = new QHBoxLayout;
-    margin->setSpacing(Theme::Spacing::md);
-    margin->addStretch(1);
+    // One dense row: identity on the reading side, then stock, price and margin in columns of a
+    // fixed width, so a screen shows a dozen products and the figures line up from row to row.
+    contentLayout()->setContentsMargins(Theme::Spacing::sm, Theme::Spacing::xs, Theme::Spacing::sm, Theme::Spacing::xs);
+    contentLayout()->setSpacing(Theme::Spacing::xs);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Theme::Spacing::sm);
+    row->addWidget(m_check);
+    row->addWidget(new ProductThumbnail(product));
+    auto* identity = new QVBoxLayout;
+    identity->setSpacing(0);
+    identity->addWidget(m_name);
+    identity->addWidget(m_sku);
+    row->addLayout(identity, 1);
+    auto* stock = new QVBoxLayout;
+    stock->setSpacing(0);
+    stock->addWidget(m_stock, 0, Qt::AlignLeading);
+    stock->addWidget(m_threshold);
+    row->addLayout(stock);
+    auto* prices = new QVBoxLayout;
+    prices->setSpacing(0);
+    prices->addWidget(m_price);
+    prices->addWidget(m_regularPrice);
+    row->addLayout(prices);
+    auto* margin = new QVBoxLayout;
+    margin->setSpacing(0);
     margin->addWidget(m_cost);
     margin->addWidget(m_profit);
-    money->addLayout(margin);
-    money->addStretch(1);
+    row->addLayout(margin);
+    for (ThemedLabel* figure : { m_price, m_regularPrice, m_cost, m_profit, m_threshold })
+        figure->setWordWrap(false);
+    // Fixed column widths keep every row's figures under one another.
+    m_threshold->setMinimumWidth(110);
+    m_price->setMinimumWidth(150);
+    m_cost->setMinimumWidth(150);
     for (Button* button : { m_more, m_edit, m_delete })
         button->setSize(Button::Size::Small);
-    money->addWidget(m_more, 0, Qt::AlignTrailing);
-    top->addLayout(money);
-    contentLayout()->addLayout(top);
-    // Only while expanded (or never in selection mode): edit and delete.
+    row->addWidget(m_more);
+    contentLayout()->addLayout(row);
+    // Only while expanded (never in selection mode): edit, and a quiet delete that still asks first.
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(m_edit);

@@ -8,7 +8,7 @@ class ProductThumbnail : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int side = 56;
+    static constexpr int side = 40;
 
     explicit ProductThumbnail(const QJsonObject& product, QWidget* parent = nullptr);
 

@@ -96,7 +96,7 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
     layout->addWidget(m_selectionBar);
 
     m_listLayout->setContentsMargins(0, 0, 0, Theme::Spacing::md);
-    m_listLayout->setSpacing(Theme::Spacing::sm);
+    m_listLayout->setSpacing(Theme::Spacing::xs);
     m_listLayout->addStretch(1);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
