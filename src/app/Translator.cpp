@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcI18n, "tillvane.i18n")
 
@@ -46,6 +47,19 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// The number that picks a plural form: "n" when given, else "count"; a text that is no number
+// (a formatted "1,5") has none.
+std::optional<double> pluralNumber(const QVariantMap& params)
+{
+    const QVariant value
+        = params.value(params.contains(QStringLiteral("n")) ? QStringLiteral("n") : QStringLiteral("count"));
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return std::fabs(number);
+}
+
 } // namespace
 
 void Translator::setLanguage(Language language)
@@ -66,7 +80,12 @@ QString Translator::translate(const QString& key, const QVariantMap& params)
 QString Translator::translate(Language language, const QString& key, const QVariantMap& params)
 {
     const Table& table = tableFor(language);
-    const auto found = table.constFind(key);
+    auto found = table.constFind(key);
+    if (found == table.constEnd()) {
+        found = table.constFind(key + u'.' + pluralForm(language, pluralNumber(params)));
+        if (found == table.constEnd())
+            found = table.constFind(key + QStringLiteral(".other"));
+    }
     const QString text = found == table.constEnd() ? key : found.value();
     if (params.isEmpty() || !text.contains(u'{'))
         return text;
@@ -104,6 +123,30 @@ bool Translator::hasKey(Language language, const QString& key)
 QStringList Translator::keys(Language language)
 {
     return tableFor(language).keys();
+}
+
+QString Translator::pluralForm(Language language, std::optional<double> number)
+{
+    if (!number)
+        return QStringLiteral("other");
+    const double n = *number;
+    // French counts 1,5 pièce in the singular; Arabic writes every fraction in one form.
+    if (language == Language::French)
+        return n < 2 ? QStringLiteral("one") : QStringLiteral("other");
+    if (n != std::floor(n))
+        return QStringLiteral("other");
+    const int lastTwo = int(std::fmod(n, 100));
+    if (n == 0)
+        return QStringLiteral("zero");
+    if (n == 1)
+        return QStringLiteral("one");
+    if (n == 2)
+        return QStringLiteral("two");
+    if (lastTwo >= 3 && lastTwo <= 10)
+        return QStringLiteral("few");
+    if (lastTwo >= 11)
+        return QStringLiteral("many");
+    return QStringLiteral("other");
 }
 
 QString t(const QString& key, const QVariantMap& params)

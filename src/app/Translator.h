@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 enum class Language
 {
     Arabic,
@@ -19,8 +21,15 @@ public:
 
     // The key's text in the active language with each {name} replaced; a placeholder whose
     // parameter is absent or null stays as written. A key missing from the table shows itself.
+    // A counted text is stored per plural form ("key.one", "key.two", "key.few", "key.many",
+    // "key.other"); the number in "n", else "count", picks one, falling back to "key.other".
     static QString translate(const QString& key, const QVariantMap& params = {});
     static QString translate(Language language, const QString& key, const QVariantMap& params = {});
+
+    // The plural form of a number in the language's own rules; no number takes "other".
+    // French: one below 2. Arabic: zero, one, two, few (3–10), many (11–99) by the last two
+    // digits of a whole number; fractions take "other".
+    static QString pluralForm(Language language, std::optional<double> number);
 
     static bool hasKey(Language language, const QString& key);
     static QStringList keys(Language language);

@@ -190,9 +190,19 @@ void TestMessageTables::tablesHaveSameKeysAndPlaceholders()
     QVERIFY2((frenchSet - arabicSet).isEmpty(),
         qPrintable(QStringLiteral("only in fr: ") + joined((frenchSet - arabicSet).values())));
 
+    // A plural form may leave its number unwritten ("قطعتان"); its other placeholders must agree.
+    static const QRegularExpression pluralForm(QStringLiteral("\\.(zero|one|two|few|many|other)$"));
     QStringList differing;
     for (const QString& key : arabicKeys) {
-        if (placeholdersOf(arabic.value(key).toString()) != placeholdersOf(french.value(key).toString()))
+        QSet<QString> arabicNames = placeholdersOf(arabic.value(key).toString());
+        QSet<QString> frenchNames = placeholdersOf(french.value(key).toString());
+        if (pluralForm.match(key).hasMatch()) {
+            for (const QString& number : { QStringLiteral("count"), QStringLiteral("n") }) {
+                arabicNames.remove(number);
+                frenchNames.remove(number);
+            }
+        }
+        if (arabicNames != frenchNames)
             differing << key;
     }
     QVERIFY2(differing.isEmpty(), qPrintable(QStringLiteral("placeholders differ: ") + joined(differing)));
@@ -263,8 +273,8 @@ void TestMessageTables::keysUsedByCodeExist()
     const QStringList arabicKeys = Translator::keys(Language::Arabic);
     const QStringList frenchKeys = Translator::keys(Language::French);
     const auto present = [&](const QString& literal, const QStringList& keys) {
-        if (!isKeyPrefix(literal))
-            return keys.contains(literal);
+        if (!isKeyPrefix(literal)) // a counted text is stored per plural form, "other" always among them
+            return keys.contains(literal) || keys.contains(literal + QStringLiteral(".other"));
         const QString prefix = prefixOf(literal);
         return std::any_of(keys.begin(), keys.end(), [&](const QString& key) { return key.startsWith(prefix); });
     };

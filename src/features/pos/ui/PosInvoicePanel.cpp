@@ -1,6 +1,5 @@
 #include "features/pos/ui/PosInvoicePanel.h"
 
-#include "app/CountLabel.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
 #include "features/pos/services/QuantityText.h"
@@ -120,7 +119,8 @@ void PosInvoicePanel::retranslate()
 {
     const double count = Cart::instance().getItemCount();
     m_title->setText(t(QStringLiteral("message250")) + QStringLiteral(" · ")
-        + countLabel(formatQuantity(count), t(QStringLiteral("message251"))));
+        + t(QStringLiteral("pos.itemCount"),
+            { { QStringLiteral("count"), formatQuantity(count) }, { QStringLiteral("n"), count } }));
     m_removeLast->setTitle(t(QStringLiteral("pos.removeLast")));
     m_clear->setTitle(t(QStringLiteral("message254")));
     m_empty->setTitle(t(QStringLiteral("pos.emptyCart")));

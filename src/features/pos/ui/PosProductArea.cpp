@@ -1,6 +1,5 @@
 #include "features/pos/ui/PosProductArea.h"
 
-#include "app/CountLabel.h"
 #include "app/Translator.h"
 #include "features/pos/services/PosProductFilter.h"
 #include "features/pos/ui/PosProductGrid.h"
@@ -83,7 +82,7 @@ void PosProductArea::showCatalogue(const QJsonArray& products, bool firstLoad)
 {
     const QJsonArray shown = filter(products);
     m_grid->setProducts(shown);
-    m_count->setText(countLabel(QString::number(shown.size()), t(QStringLiteral("message271"))));
+    m_count->setText(t(QStringLiteral("pos.productCount"), { { QStringLiteral("count"), int(shown.size()) } }));
     if (firstLoad) {
         m_gridStack->setCurrentWidget(m_loadingState);
     } else if (shown.isEmpty()) {

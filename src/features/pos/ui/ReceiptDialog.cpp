@@ -3,7 +3,6 @@
 #include "app/CurrencyFormat.h"
 #include "app/DateFormat.h"
 #include "app/Translator.h"
-#include "features/pos/services/QuantityText.h"
 #include "features/pos/services/ReceiptText.h"
 #include "features/pos/services/UnitDisplay.h"
 #include "shell/kit/Button.h"
@@ -188,8 +187,7 @@ void ReceiptDialog::rebuild()
     m_card->addWidget(new DashedRule);
     for (const ReceiptLine& line : r.items) {
         m_card->addWidget(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary, line.name));
-        const QString unit = line.unit.trimmed().isEmpty() ? QString() : u' ' + unitDisplayName(line.unit);
-        addRow(m_card, formatQuantity(line.quantity) + unit + QStringLiteral(" × ") + formatCurrency(line.price),
+        addRow(m_card, quantityWithUnit(line.quantity, line.unit) + QStringLiteral(" × ") + formatCurrency(line.price),
             formatCurrency(receiptLineAmount(line)), &Theme::Colors::textPrimary, Theme::TextStyle::Caption);
     }
     m_card->addWidget(new DashedRule);
