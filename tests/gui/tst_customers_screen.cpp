@@ -208,6 +208,30 @@ private slots:
         QVERIFY(!clear->settleButton());
     }
 
+    void aWindowShowsARowPerCustomerWithAQuietDelete()
+    {
+        CustomersFixture f;
+        QJsonArray many;
+        for (int i = 0; i < 16; ++i)
+            many.append(customer(
+                QString::number(i), QStringLiteral("Client %1").arg(i), QStringLiteral("0555"), i % 2 ? 1250 : 0, 300));
+        f.seed(WebKeys::customers, many);
+        QWidget* window = f.env.frame().window();
+        window->resize(1280, 800);
+        window->show();
+        CustomersScreen* screen = f.open();
+        QVERIFY(screen);
+        QApplication::processEvents();
+        int whole = 0;
+        for (CustomerCard* card : screen->cards()) {
+            QVERIFY2(card->height() <= 64, qPrintable(QString::number(card->height())));
+            if (card->visibleRegion().boundingRect() == card->rect())
+                ++whole;
+        }
+        QVERIFY2(whole >= 8, qPrintable(QString::number(whole)));
+        QCOMPARE(screen->cards().first()->deleteButton()->variant(), Button::Variant::Ghost);
+    }
+
     void searchMatchesNameIgnoringCaseOrPhoneAsTyped_data()
     {
         QTest::addColumn<QString>("search");

@@ -16,7 +16,7 @@ CustomerCard::CustomerCard(const QJsonObject& customer, QWidget* parent)
     : Card(parent)
     , m_customer(customer)
     , m_badge(new Badge)
-    , m_delete(new Button(t(QStringLiteral("message019")), Button::Variant::Danger))
+    , m_delete(new Button(t(QStringLiteral("message019")), Button::Variant::Ghost))
 {
     setObjectName(QStringLiteral("customerCard"));
     const auto text = [](Theme::TextStyle style, Theme::ColorName color, const QString& value) {
@@ -24,15 +24,38 @@ CustomerCard::CustomerCard(const QJsonObject& customer, QWidget* parent)
         label->setText(value);
         return label;
     };
-    auto* top = new QHBoxLayout;
+    // One dense row: who, what they spent and owe in a column of a fixed width, then the actions.
+    contentLayout()->setContentsMargins(Theme::Spacing::sm, Theme::Spacing::xs, Theme::Spacing::sm, Theme::Spacing::xs);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Theme::Spacing::sm);
     auto* identity = new QVBoxLayout;
     identity->setSpacing(0);
     identity->addWidget(
-        text(Theme::TextStyle::H3, &Theme::Colors::textPrimary, customer.value(QStringLiteral("name")).toString()));
+        text(Theme::TextStyle::Body, &Theme::Colors::textPrimary, customer.value(QStringLiteral("name")).toString()));
     const QString phone = customer.value(QStringLiteral("phone")).toString();
     if (!phone.isEmpty())
         identity->addWidget(text(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, formatPhone(phone)));
-    top->addLayout(identity, 1);
+    const QString note = customer.value(QStringLiteral("note")).toString();
+    if (!note.isEmpty())
+        identity->addWidget(text(Theme::TextStyle::Caption, &Theme::Colors::textMuted, note));
+    row->addLayout(identity, 1);
+
+    auto* figures = new QVBoxLayout;
+    figures->setSpacing(0);
+    auto* spent = text(Theme::TextStyle::Caption, &Theme::Colors::textSecondary,
+        t(QStringLiteral("message015")) + QLatin1Char(' ')
+            + formatCurrency(customer.value(QStringLiteral("total_spent")).toDouble()));
+    spent->setWordWrap(false);
+    spent->setMinimumWidth(180);
+    figures->addWidget(spent);
+    if (isInDebt()) {
+        auto* owed = text(Theme::TextStyle::Caption, &Theme::Colors::danger,
+            t(QStringLiteral("message016")) + QLatin1Char(' ') + formatCurrency(debt()));
+        owed->setWordWrap(false);
+        figures->addWidget(owed);
+    }
+    row->addLayout(figures);
+
     m_badge->setObjectName(QStringLiteral("customerDebtBadge"));
     if (isInDebt()) {
         m_badge->setVariant(Badge::Variant::Danger);
@@ -41,34 +64,21 @@ CustomerCard::CustomerCard(const QJsonObject& customer, QWidget* parent)
         m_badge->setVariant(Badge::Variant::Success);
         m_badge->setText(t(QStringLiteral("message014")));
     }
-    top->addWidget(m_badge, 0, Qt::AlignTop);
-    contentLayout()->addLayout(top);
+    row->addWidget(m_badge);
 
-    const QString note = customer.value(QStringLiteral("note")).toString();
-    if (!note.isEmpty())
-        addWidget(text(Theme::TextStyle::Body, &Theme::Colors::textSecondary, note));
-    addWidget(text(Theme::TextStyle::Body, &Theme::Colors::textPrimary,
-        t(QStringLiteral("message015")) + QLatin1Char(' ')
-            + formatCurrency(customer.value(QStringLiteral("total_spent")).toDouble())));
-    if (isInDebt())
-        addWidget(text(Theme::TextStyle::Body, &Theme::Colors::danger,
-            t(QStringLiteral("message016")) + QLatin1Char(' ') + formatCurrency(debt())));
-
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(Theme::Spacing::sm);
     if (isInDebt()) {
         m_settle = new Button(t(QStringLiteral("message017")), Button::Variant::Primary);
         m_settle->setObjectName(QStringLiteral("customerSettle"));
         m_settle->setSize(Button::Size::Small);
         connect(m_settle, &QAbstractButton::clicked, this, [this] { emit settleRequested(m_customer); });
-        actions->addWidget(m_settle);
+        row->addWidget(m_settle);
     }
+    // Quiet on every row; the screen still asks before deleting.
     m_delete->setObjectName(QStringLiteral("customerDelete"));
     m_delete->setSize(Button::Size::Small);
     connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_customer); });
-    actions->addWidget(m_delete);
-    actions->addStretch(1);
-    contentLayout()->addLayout(actions);
+    row->addWidget(m_delete);
+    contentLayout()->addLayout(row);
 }
 
 double CustomerCard::debt() const

@@ -54,7 +54,7 @@ CustomersScreen::CustomersScreen(ProtectedServices& services, QWidget* parent)
 
     auto* listColumn = new QVBoxLayout(m_listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(Theme::Spacing::sm);
+    m_list->setSpacing(Theme::Spacing::xs);
     listColumn->addLayout(m_list);
     listColumn->addStretch(1);
     auto* scroll = new QScrollArea;
@@ -69,10 +69,10 @@ CustomersScreen::CustomersScreen(ProtectedServices& services, QWidget* parent)
     m_states->addWidget(scroll);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md);
+    layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::sm, Theme::Spacing::md, 0);
     // Cards read better at a shop's usual width than stretched across a large screen.
     new ContentWidthLimit(this, layout, 960, Theme::Spacing::md);
-    layout->setSpacing(Theme::Spacing::md);
+    layout->setSpacing(Theme::Spacing::sm);
     layout->addLayout(top);
     layout->addWidget(m_states, 1);
 
