@@ -230,6 +230,9 @@ private slots:
         const QString drinks = shop.createCategory(QStringLiteral("Boissons"));
         const QString water = shop.createProduct(QStringLiteral("Eau"), drinks);
         QVERIFY(shop.open());
+        // A slim row whose delete is a quiet action, still confirmed below.
+        QTRY_VERIFY(shop.row(QStringLiteral("Boissons"))->height() <= 56);
+        QCOMPARE(shop.row(QStringLiteral("Boissons"))->deleteButton()->variant(), Button::Variant::Ghost);
 
         // Cancelled: nothing changes.
         DialogHost::setNextAnswer(false);

@@ -40,7 +40,7 @@ CategoriesScreen::CategoriesScreen(ProtectedServices& services, QWidget* parent)
     m_loadingState->setObjectName(QStringLiteral("categoriesLoading"));
 
     m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(Theme::Spacing::sm);
+    m_rows->setSpacing(Theme::Spacing::xs);
     m_rows->addStretch(1);
 
     auto* scroll = new VerticalScrollArea(m_list);

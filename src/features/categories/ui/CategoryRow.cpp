@@ -11,10 +11,10 @@
 CategoryRow::CategoryRow(const QJsonObject& category, QWidget* parent)
     : Card(parent)
     , m_category(category)
-    , m_name(new ThemedLabel(Theme::TextStyle::H3, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start))
+    , m_name(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start))
     , m_count(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start))
     , m_rename(new Button(QString(), Button::Variant::Secondary))
-    , m_delete(new Button(QString(), Button::Variant::Danger))
+    , m_delete(new Button(QString(), Button::Variant::Ghost))
 {
     setObjectName(QStringLiteral("categoryRow"));
     m_name->setObjectName(QStringLiteral("categoryName"));
@@ -24,13 +24,15 @@ CategoryRow::CategoryRow(const QJsonObject& category, QWidget* parent)
     m_rename->setSize(Button::Size::Small);
     m_delete->setSize(Button::Size::Small);
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(Theme::Spacing::xs);
-    texts->addWidget(m_name);
-    texts->addWidget(m_count);
+    // One line per category: the name, its product count in a column, then the actions; delete
+    // stays quiet on every row and is confirmed by the screen.
+    contentLayout()->setContentsMargins(Theme::Spacing::sm, Theme::Spacing::xs, Theme::Spacing::sm, Theme::Spacing::xs);
+    m_count->setWordWrap(false);
+    m_count->setMinimumWidth(120);
     auto* row = new QHBoxLayout;
     row->setSpacing(Theme::Spacing::sm);
-    row->addLayout(texts, 1);
+    row->addWidget(m_name, 1);
+    row->addWidget(m_count);
     row->addWidget(m_rename, 0, Qt::AlignVCenter);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(row);
