@@ -265,6 +265,9 @@ private slots:
         QVERIFY(card.typeLabel()->colorName() == colorNamed(typeColor));
         QCOMPARE(plain(card.changeLabel()->text()), changeText);
         QVERIFY(card.changeLabel()->colorName() == colorNamed(changeColor));
+        // One slim row in a long log at a shop's usual width.
+        const int height = card.hasHeightForWidth() ? card.heightForWidth(900) : card.sizeHint().height();
+        QVERIFY2(height <= 56, qPrintable(QString::number(height)));
     }
 
     void followsTheLanguage()

@@ -80,7 +80,7 @@ StockHistoryScreen::StockHistoryScreen(ProtectedServices& services, QWidget* par
     connect(m_tabGroup, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
 
     m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(Theme::Spacing::sm);
+    m_cards->setSpacing(Theme::Spacing::xs);
     m_cards->addStretch(1);
     auto* scroll = new VerticalScrollArea(m_list);
 

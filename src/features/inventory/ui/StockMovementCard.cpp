@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -23,7 +24,7 @@ StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* paren
     : Card(parent)
     , m_movement(movement)
     , m_type(label(
-          Theme::TextStyle::H3, StockChangeStyle::of(movement.value(QStringLiteral("change_type")).toString()).color))
+          Theme::TextStyle::Body, StockChangeStyle::of(movement.value(QStringLiteral("change_type")).toString()).color))
     , m_date(label(Theme::TextStyle::Caption, &Theme::Colors::textMuted))
     , m_product(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary))
     , m_changeCaption(label(Theme::TextStyle::Body, &Theme::Colors::textSecondary))
@@ -43,23 +44,31 @@ StockMovementCard::StockMovementCard(const QJsonObject& movement, QWidget* paren
     m_changeCaption->setWordWrap(false);
     m_change->setWordWrap(false);
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(Theme::Spacing::sm);
-    top->addWidget(m_type, 1);
-    top->addWidget(m_date, 0, Qt::AlignVCenter);
+    // One dense row of columns: kind and date, product and note, the change, stock before and
+    // after; the columns keep their widths so the figures line up down the log.
+    contentLayout()->setContentsMargins(Theme::Spacing::sm, Theme::Spacing::xs, Theme::Spacing::sm, Theme::Spacing::xs);
+    const auto column = [](std::initializer_list<QWidget*> widgets) {
+        auto* stacked = new QVBoxLayout;
+        stacked->setSpacing(0);
+        for (QWidget* widget : widgets)
+            stacked->addWidget(widget);
+        return stacked;
+    };
+    m_type->setMinimumWidth(130);
+    m_type->setMaximumWidth(170);
+    m_date->setWordWrap(false);
+    m_stock->setWordWrap(false);
     auto* change = new QHBoxLayout;
     change->setSpacing(Theme::Spacing::xs);
     change->addWidget(m_changeCaption);
     change->addWidget(m_change);
-    change->addStretch(1);
-    // Before and after on the change's row, across from it: a short card in a long log.
-    m_stock->setWordWrap(false);
-    change->addWidget(m_stock);
-    contentLayout()->setSpacing(Theme::Spacing::xs);
-    contentLayout()->addLayout(top);
-    addWidget(m_product);
-    contentLayout()->addLayout(change);
-    addWidget(m_note);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Theme::Spacing::md);
+    row->addLayout(column({ m_type, m_date }));
+    row->addLayout(column({ m_product, m_note }), 1);
+    row->addLayout(change);
+    row->addWidget(m_stock);
+    contentLayout()->addLayout(row);
     retranslate();
 }
 
