@@ -9,6 +9,7 @@
 #include "shell/kit/Card.h"
 #include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/ToastHost.h"
 #include "shell/print/ReceiptPrinter.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,7 +70,11 @@ QString methodIcon(const QString& method)
 
 ReceiptDialog::ReceiptDialog(QWidget* host)
     : Modal(host)
-    , m_card(nullptr)
+    , m_content(new QWidget)
+    , m_head(new QVBoxLayout)
+    , m_linesScroll(new VerticalScrollArea)
+    , m_lines(nullptr)
+    , m_totals(new QVBoxLayout)
     , m_title(label(Theme::TextStyle::H2, &Theme::Colors::textPrimary, QString(), ThemedLabel::Placement::Centre))
     , m_subtitle(
           label(Theme::TextStyle::Body, &Theme::Colors::textSecondary, QString(), ThemedLabel::Placement::Centre))
@@ -78,7 +84,7 @@ ReceiptDialog::ReceiptDialog(QWidget* host)
 {
     setObjectName(QStringLiteral("checkoutReceiptDialog"));
     setMaximumBoxWidth(420);
-    auto* content = new QWidget;
+    auto* content = m_content;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Theme::Spacing::sm);
@@ -87,9 +93,25 @@ ReceiptDialog::ReceiptDialog(QWidget* host)
     layout->addWidget(mark);
     layout->addWidget(m_title);
     layout->addWidget(m_subtitle);
+    // Only the receipt's head and lines scroll: the totals and the buttons stay in sight however
+    // long the sale.
     auto* card = new Card;
-    m_card = card->contentLayout();
-    m_card->setSpacing(Theme::Spacing::xs);
+    QVBoxLayout* cardLayout = card->contentLayout();
+    cardLayout->setSpacing(Theme::Spacing::xs);
+    m_head->setSpacing(Theme::Spacing::xs);
+    m_totals->setSpacing(Theme::Spacing::xs);
+    auto* linesPage = new QWidget;
+    auto* pageLayout = new QVBoxLayout(linesPage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(Theme::Spacing::xs);
+    m_lines = new QVBoxLayout;
+    m_lines->setSpacing(Theme::Spacing::xs);
+    pageLayout->addLayout(m_head);
+    pageLayout->addLayout(m_lines);
+    m_linesScroll->setPage(linesPage);
+    m_linesScroll->setFixedHeight(0);
+    cardLayout->addWidget(m_linesScroll);
+    cardLayout->addLayout(m_totals);
     layout->addWidget(card);
     layout->addWidget(m_newSale);
     auto* actions = new QHBoxLayout;
@@ -108,6 +130,7 @@ void ReceiptDialog::showReceipt(const ReceiptData& receipt, const QString& store
     m_receipt = receipt;
     m_storeName = storeName;
     m_footer = footer;
+    resize(parentWidget()->size()); // the lines are fitted to the window the receipt opens over
     rebuild();
     open();
 }
@@ -166,6 +189,37 @@ void ReceiptDialog::changeEvent(QEvent* event)
         rebuild();
 }
 
+void ReceiptDialog::showEvent(QShowEvent* event)
+{
+    Modal::showEvent(event);
+    fitLines(); // a hidden receipt's new rows only count once they are shown
+}
+
+void ReceiptDialog::resizeEvent(QResizeEvent* event)
+{
+    fitLines();
+    Modal::resizeEvent(event);
+}
+
+void ReceiptDialog::fitLines()
+{
+    const int padding = Theme::Spacing::lg;
+    // A narrow estimate of the card's inner width: wrapped names then count a line too many, never too few.
+    const int contentWidth = qMax(1, qMin(maximumBoxWidth(), width() - 2 * padding) - 4 * padding);
+    QLayout* page = m_linesScroll->widget()->layout();
+    const int natural
+        = page->hasHeightForWidth() ? page->totalHeightForWidth(contentWidth) : page->totalSizeHint().height();
+    QLayout* all = m_content->layout();
+    const int withLines
+        = all->hasHeightForWidth() ? all->totalHeightForWidth(contentWidth) : all->totalSizeHint().height();
+    const int others = withLines - m_linesScroll->minimumHeight();
+    const int boxHeight = qMin(int(height() * Modal::maxBoxHeightShare), height() - 2 * padding);
+    const int room = boxHeight - 2 * padding - others;
+    // On a very short window some lines still show; the box scrolls as a whole then.
+    const int minimumLines = 3 * fontMetrics().height();
+    m_linesScroll->setFixedHeight(qMin(natural, qMax(room, minimumLines)));
+}
+
 void ReceiptDialog::rebuild()
 {
     m_title->setText(t(QStringLiteral("message201")));
@@ -174,38 +228,41 @@ void ReceiptDialog::rebuild()
     m_print->setTitle(t(QStringLiteral("receipt.print")));
     m_copy->setTitle(t(QStringLiteral("message211")));
 
-    clearLayout(m_card);
+    clearLayout(m_head);
+    clearLayout(m_lines);
+    clearLayout(m_totals);
     const ReceiptData& r = m_receipt;
-    m_card->addWidget(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary, receiptHeading(m_storeName),
+    m_head->addWidget(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary, receiptHeading(m_storeName),
         ThemedLabel::Placement::Centre));
-    m_card->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary,
+    m_head->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary,
         t(QStringLiteral("message203")) + u' ' + r.number(), ThemedLabel::Placement::Centre));
-    m_card->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary,
+    m_head->addWidget(label(Theme::TextStyle::Caption, &Theme::Colors::textSecondary,
         formatDate(r.date) + QStringLiteral(" • ") + formatTime(r.date), ThemedLabel::Placement::Centre));
     if (r.customerName)
-        addRow(m_card, t(QStringLiteral("message204")), *r.customerName);
-    m_card->addWidget(new DashedRule);
+        addRow(m_head, t(QStringLiteral("message204")), *r.customerName);
+    m_head->addWidget(new DashedRule);
     for (const ReceiptLine& line : r.items) {
-        m_card->addWidget(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary, line.name));
-        addRow(m_card, quantityWithUnit(line.quantity, line.unit) + QStringLiteral(" × ") + formatCurrency(line.price),
+        m_lines->addWidget(label(Theme::TextStyle::Body, &Theme::Colors::textPrimary, line.name));
+        addRow(m_lines, quantityWithUnit(line.quantity, line.unit) + QStringLiteral(" × ") + formatCurrency(line.price),
             formatCurrency(receiptLineAmount(line)), &Theme::Colors::textPrimary, Theme::TextStyle::Caption);
     }
-    m_card->addWidget(new DashedRule);
-    addRow(m_card, t(QStringLiteral("message205")), formatCurrency(r.totalAmount));
+    m_totals->addWidget(new DashedRule);
+    addRow(m_totals, t(QStringLiteral("message205")), formatCurrency(r.totalAmount));
     if (r.discountAmount > 0)
         addRow(
-            m_card, t(QStringLiteral("message206")), formatSignedCurrency(-r.discountAmount), &Theme::Colors::danger);
+            m_totals, t(QStringLiteral("message206")), formatSignedCurrency(-r.discountAmount), &Theme::Colors::danger);
     if (r.taxAmount > 0)
-        addRow(m_card, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), r.taxPercent } }),
+        addRow(m_totals, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), r.taxPercent } }),
             formatCurrency(r.taxAmount));
-    addRow(m_card, t(QStringLiteral("message207")), formatCurrency(r.netAmount), &Theme::Colors::primary,
+    addRow(m_totals, t(QStringLiteral("message207")), formatCurrency(r.netAmount), &Theme::Colors::primary,
         Theme::TextStyle::H3);
-    addRow(m_card, t(QStringLiteral("message208")), methodIcon(r.paymentMethod) + paymentMethodName(r.paymentMethod));
+    addRow(m_totals, t(QStringLiteral("message208")), methodIcon(r.paymentMethod) + paymentMethodName(r.paymentMethod));
     if (r.cashReceived)
-        addRow(m_card, t(QStringLiteral("message209")), formatCurrency(*r.cashReceived));
+        addRow(m_totals, t(QStringLiteral("message209")), formatCurrency(*r.cashReceived));
     if (r.changeAmount && *r.changeAmount > 0)
-        addRow(m_card, t(QStringLiteral("message167")), formatCurrency(*r.changeAmount), &Theme::Colors::success);
-    m_card->addWidget(new DashedRule);
-    m_card->addWidget(
+        addRow(m_totals, t(QStringLiteral("message167")), formatCurrency(*r.changeAmount), &Theme::Colors::success);
+    m_totals->addWidget(new DashedRule);
+    m_totals->addWidget(
         label(Theme::TextStyle::Caption, &Theme::Colors::textMuted, m_footer, ThemedLabel::Placement::Centre));
+    fitLines();
 }

@@ -6,6 +6,7 @@
 class Button;
 class QVBoxLayout;
 class ThemedLabel;
+class VerticalScrollArea;
 
 // Shown after every sale: the success mark and the receipt, which the cashier can print or copy
 // as text for the customer.
@@ -30,6 +31,7 @@ public:
     Button* newSaleButton() const { return m_newSale; }
     Button* printButton() const { return m_print; }
     Button* copyButton() const { return m_copy; }
+    VerticalScrollArea* linesScrollArea() const { return m_linesScroll; }
 
 signals:
     // The cashier is done with the receipt.
@@ -37,11 +39,19 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
+    // The lines take what the window leaves once the header, totals and buttons are in.
+    void fitLines();
 
-    QVBoxLayout* m_card;
+    QWidget* m_content;
+    QVBoxLayout* m_head;
+    VerticalScrollArea* m_linesScroll;
+    QVBoxLayout* m_lines;
+    QVBoxLayout* m_totals;
     ThemedLabel* m_title;
     ThemedLabel* m_subtitle;
     Button* m_newSale;
