@@ -3,6 +3,7 @@
 #include "app/DateFormat.h"
 #include "app/DirectionalText.h"
 #include "app/Translator.h"
+#include "features/inventory/services/SystemNote.h"
 #include "features/inventory/ui/StockChangeStyle.h"
 #include "features/pos/services/QuantityText.h"
 #include "shell/kit/ThemedLabel.h"
@@ -115,6 +116,6 @@ void StockMovementCard::retranslate()
         + QStringLiteral("   ") + t(QStringLiteral("message142")) + QLatin1Char(' ')
         + leftToRightIsolated(formatQuantity(m_movement.value(QStringLiteral("new_stock")).toDouble())));
     const QString note = m_movement.value(QStringLiteral("note")).toString();
-    m_note->setText(t(QStringLiteral("message116")) + QLatin1Char(' ') + note);
+    m_note->setText(t(QStringLiteral("message116")) + QLatin1Char(' ') + SystemNote::displayText(note));
     m_note->setVisible(!note.isEmpty());
 }
