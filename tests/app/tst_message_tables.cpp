@@ -123,6 +123,8 @@ private slots:
     void dateRangeLabelsExist();
     void sharedTextsAreIdentical_data();
     void sharedTextsAreIdentical();
+    void tablesKeepOneWordPerThing_data();
+    void tablesKeepOneWordPerThing();
 };
 
 void TestMessageTables::tableIsWellFormed_data()
@@ -317,6 +319,31 @@ void TestMessageTables::sharedTextsAreIdentical()
     QVERIFY(Translator::hasKey(Language::Arabic, key));
     QVERIFY(Translator::hasKey(Language::French, key));
     QCOMPARE(Translator::translate(Language::Arabic, key), Translator::translate(Language::French, key));
+}
+
+// The glossary: one word for a thing in each language, one apostrophe in French.
+void TestMessageTables::tablesKeepOneWordPerThing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("avoided");
+    QTest::newRow("fr straight apostrophe") << frenchTable << QStringLiteral("'");
+    QTest::newRow("fr barcode without hyphen") << frenchTable << QStringLiteral("code barre");
+    QTest::newRow("ar customer as client") << arabicTable << QStringLiteral("عميل");
+    QTest::newRow("ar barcode spelled out") << arabicTable << QStringLiteral("الرمز الشريطي");
+}
+
+void TestMessageTables::tablesKeepOneWordPerThing()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, avoided);
+    const QJsonObject texts = readTable(table);
+    QVERIFY(!texts.isEmpty());
+    QStringList found;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        if (it.value().toString().contains(avoided, Qt::CaseInsensitive))
+            found << it.key();
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(joined(found)));
 }
 
 QTEST_GUILESS_MAIN(TestMessageTables)
