@@ -110,6 +110,39 @@ private slots:
         QCOMPARE(t(QStringLiteral("pos.productCount"), { { QStringLiteral("count"), int(quantity) } }), products);
     }
 
+    // Texts elsewhere that were written for many only: the number picks the form.
+    void countedTextsElsewhere_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        const QString ar = QStringLiteral("ar");
+        const QString fr = QStringLiteral("fr");
+        const QString category = QStringLiteral("categories.productCount");
+        const QString years = QStringLiteral("expiry.yearsCount");
+        const QString held = QStringLiteral("heldbills.itemsCount");
+        QTest::newRow("fr category 1") << fr << category << 1 << QStringLiteral("1 produit");
+        QTest::newRow("fr category 0") << fr << category << 0 << QStringLiteral("0 produit");
+        QTest::newRow("fr category 12") << fr << category << 12 << QStringLiteral("12 produits");
+        QTest::newRow("ar category 2") << ar << category << 2 << QStringLiteral("منتجان");
+        QTest::newRow("ar category 5") << ar << category << 5 << QStringLiteral("5 منتجات");
+        QTest::newRow("fr one year") << fr << years << 1 << QStringLiteral("+1 an");
+        QTest::newRow("fr two years") << fr << years << 2 << QStringLiteral("+2 ans");
+        QTest::newRow("ar two years") << ar << years << 2 << QStringLiteral("+ سنتان");
+        QTest::newRow("ar held 11") << ar << held << 11 << QStringLiteral("11 مادة");
+    }
+
+    void countedTextsElsewhere()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        setTranslationLanguage(language);
+        QCOMPARE(t(key, { { QStringLiteral("count"), count } }), expected);
+    }
+
     void otherUnitsFollowTheFigure_data()
     {
         QTest::addColumn<QString>("language");
