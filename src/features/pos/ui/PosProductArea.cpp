@@ -1,16 +1,22 @@
 #include "features/pos/ui/PosProductArea.h"
 
+#include "app/ErrorMessage.h"
+#include "app/FutureCallbacks.h"
 #include "app/Translator.h"
+#include "features/demo/services/StarterProducts.h"
 #include "features/pos/services/PosProductFilter.h"
 #include "features/pos/ui/PosProductGrid.h"
 #include "features/pos/ui/PosSearchBar.h"
 #include "features/pos/ui/ScanPanel.h"
+#include "services/ProtectedServices.h"
+#include "services/ServiceSet.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/CategoryChips.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/SearchField.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -19,6 +25,7 @@
 
 PosProductArea::PosProductArea(ProtectedServices& services, QWidget* parent)
     : QWidget(parent)
+    , m_services(services)
     , m_searchBar(new PosSearchBar(this))
     , m_count(
           new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textMuted, ThemedLabel::Placement::Start, this))
@@ -61,7 +68,7 @@ PosProductArea::PosProductArea(ProtectedServices& services, QWidget* parent)
         m_category = id;
         emit filterChanged();
     });
-    connect(m_starterButton, &QAbstractButton::clicked, this, &PosProductArea::starterProductsRequested);
+    connect(m_starterButton, &QAbstractButton::clicked, this, &PosProductArea::addStarterProducts);
     connect(m_scanPanel, &ScanPanel::closeRequested, this, [this] {
         m_scanPanel->hide();
         m_searchBar->setScanShown(false);
@@ -107,13 +114,32 @@ void PosProductArea::setScanShown(bool shown)
     m_searchBar->setScanShown(shown);
 }
 
+void PosProductArea::addStarterProducts()
+{
+    if (m_starterBusy)
+        return;
+    setStarterBusy(true);
+    const QList<QJsonObject> inputs = StarterProducts::inputs();
+    whenFinished(
+        this, m_services.call([inputs](ServiceSet& services) { StarterProducts::create(services, inputs); }),
+        [this] {
+            setStarterBusy(false);
+            notify({ t(QStringLiteral("message221")), t(QStringLiteral("message222")) }, {});
+            emit starterProductsAdded();
+        },
+        [this](const std::exception_ptr& failure) {
+            setStarterBusy(false);
+            notify({ t(QStringLiteral("message020")), errorMessage(failure, t(QStringLiteral("message223"))) }, {});
+            emit starterProductsAdded();
+        });
+}
+
 void PosProductArea::setStarterBusy(bool busy)
 {
     m_starterBusy = busy;
     m_starterButton->setLoading(busy);
-    // Once done the button stays as it is: the products it added hide it.
-    if (busy)
-        m_starterButton->setTitle(t(QStringLiteral("message277")));
+    // After a failure the button offers the products again; after a success they hide it.
+    m_starterButton->setTitle(t(busy ? QStringLiteral("message277") : QStringLiteral("message278")));
 }
 
 void PosProductArea::retranslate()

@@ -20,7 +20,7 @@ class ThemedLabel;
 
 // The products side of the till: the search row, the category chips, the camera scan panel, the
 // count and the grid, which gives way to a spinner on the first load and to an empty state (with
-// the starter products on offer while the catalogue is empty).
+// the starter products on offer, and added from here, while the catalogue is empty).
 class PosProductArea : public QWidget
 {
     Q_OBJECT
@@ -40,14 +40,18 @@ public:
     void showCatalogue(const QJsonArray& products, bool firstLoad);
     void showFirstLoad();
     void setScanShown(bool shown);
-    void setStarterBusy(bool busy);
     void retranslate();
 
 signals:
     void filterChanged();
-    void starterProductsRequested();
+    // Adding the starter products ended, well or not: the catalogue is worth reading again.
+    void starterProductsAdded();
 
 private:
+    void addStarterProducts();
+    void setStarterBusy(bool busy);
+
+    ProtectedServices& m_services;
     PosSearchBar* m_searchBar;
     ThemedLabel* m_count;
     CategoryChips* m_chips;

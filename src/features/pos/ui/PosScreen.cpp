@@ -1,11 +1,9 @@
 #include "features/pos/ui/PosScreen.h"
 
 #include "app/CurrencyFormat.h"
-#include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
-#include "features/demo/services/StarterProducts.h"
 #include "features/pos/services/CashDrawerSnapshot.h"
 #include "features/pos/services/PosShortcutAction.h"
 #include "features/pos/services/QuickProductCleanup.h"
@@ -134,7 +132,7 @@ PosScreen::~PosScreen()
 void PosScreen::connectProductArea()
 {
     connect(m_area, &PosProductArea::filterChanged, this, &PosScreen::applyFilter);
-    connect(m_area, &PosProductArea::starterProductsRequested, this, &PosScreen::addStarterProducts);
+    connect(m_area, &PosProductArea::starterProductsAdded, this, &PosScreen::reload);
     connect(m_search, &SearchField::submitted, this, &PosScreen::submitSearch);
     connect(
         m_area->chips(), &CategoryChips::manageRequested, this, [this] { openRoute(QStringLiteral("/categories")); });
@@ -429,29 +427,6 @@ void PosScreen::openPaymentDialog()
     if (Cart::instance().state().items.isEmpty())
         return;
     m_paymentModal->open();
-}
-
-void PosScreen::addStarterProducts()
-{
-    if (m_addingStarter)
-        return;
-    m_addingStarter = true;
-    m_area->setStarterBusy(true);
-    const QList<QJsonObject> inputs = StarterProducts::inputs();
-    whenFinished(
-        this, m_context.services.call([inputs](ServiceSet& services) { StarterProducts::create(services, inputs); }),
-        [this] {
-            m_addingStarter = false;
-            m_area->setStarterBusy(false);
-            notify({ t(QStringLiteral("message221")), t(QStringLiteral("message222")) }, {});
-            reload();
-        },
-        [this](const std::exception_ptr& failure) {
-            m_addingStarter = false;
-            m_area->setStarterBusy(false);
-            notify({ t(QStringLiteral("message020")), errorMessage(failure, QStringLiteral("message223")) }, {});
-            reload();
-        });
 }
 
 void PosScreen::toggleScan()

@@ -99,7 +99,6 @@ private:
     void updateCartMarks();
     void updateTopBar();
     void retranslate();
-    void addStarterProducts();
     void toggleScan();
     void openCashDrawer();
     void saleRecorded(const QString& saleId, const QJsonObject& sale, bool itemsSold);
@@ -132,5 +131,4 @@ private:
     CashDrawerDialog* m_cashDialog = nullptr;
 
     QString m_lastSingleText;
-    bool m_addingStarter = false;
 };

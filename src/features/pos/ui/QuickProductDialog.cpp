@@ -187,7 +187,8 @@ void QuickProductDialog::add()
         },
         [this](const std::exception_ptr& failure) {
             setBusy(false);
-            notify({ t(QStringLiteral("message020")), errorMessage(failure, QStringLiteral("pos.manualInvalid")) }, {});
+            notify(
+                { t(QStringLiteral("message020")), errorMessage(failure, t(QStringLiteral("pos.manualInvalid"))) }, {});
         });
 }
 
