@@ -16,9 +16,8 @@ namespace {
 
 // Keeps an amount and its symbol together on one line.
 constexpr char16_t kNoBreakSpace = u'\u00A0';
-// Left-to-right isolate ... pop directional isolate: in Arabic text the amount and its symbol
-// stay in the order written, whatever surrounds them.
-constexpr char16_t kLeftToRightIsolate = u'\u2066';
+// Right-to-left isolate ... pop directional isolate: a compact amount's number and word read right
+// to left inside the left-to-right isolate that keeps the amount ahead of its symbol.
 constexpr char16_t kRightToLeftIsolate = u'\u2067';
 constexpr char16_t kPopIsolate = u'\u2069';
 
@@ -154,7 +153,7 @@ QString formatCurrency(double amount, const std::optional<QString>& symbol)
     if (rounded == 0)
         rounded = 0; // no "-0"
     const QString text = withSymbol(formatShortest(locale, rounded), symbol.value_or(currentCurrencySymbol()));
-    return displaysArabic() ? isolated(kLeftToRightIsolate, text) : text;
+    return displaysArabic() ? leftToRightIsolated(text) : text;
 }
 
 QString formatSignedCurrency(double amount)
@@ -200,7 +199,7 @@ QString formatCompactCurrency(double amount, const std::optional<QString>& symbo
 
     if (unit < 0) {
         const QString text = withSymbol(number, shownSymbol);
-        return arabic ? isolated(kLeftToRightIsolate, text) : text;
+        return arabic ? leftToRightIsolated(text) : text;
     }
     const QString word = QString::fromUtf16(arabic ? kCompactUnits[unit].arabic : kCompactUnits[unit].french);
     const QString scaled = number + QChar(kNoBreakSpace) + word;
@@ -208,5 +207,5 @@ QString formatCompactCurrency(double amount, const std::optional<QString>& symbo
         return withSymbol(scaled, shownSymbol);
     // The number and its word read right to left ("1,3 ألف"), the whole stays ahead of the symbol
     // the way formatCurrency places it.
-    return isolated(kLeftToRightIsolate, withSymbol(isolated(kRightToLeftIsolate, scaled), shownSymbol));
+    return leftToRightIsolated(withSymbol(isolated(kRightToLeftIsolate, scaled), shownSymbol));
 }

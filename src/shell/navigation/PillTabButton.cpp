@@ -1,5 +1,6 @@
 #include "shell/navigation/PillTabButton.h"
 
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "shell/theme/FocusRing.h"
 #include "shell/theme/Theme.h"
@@ -58,11 +59,10 @@ void PillTabButton::retranslate()
     setText(t(m_labelKey));
     setAccessibleName(text());
     // The keys read left to right inside either language.
-    setToolTip(m_shortcutText.isEmpty()
-            ? text()
-            : t(QStringLiteral("navigation.tabShortcut"),
-                { { QStringLiteral("label"), text() },
-                    { QStringLiteral("keys"), QString(QChar(0x2066) + m_shortcutText + QChar(0x2069)) } }));
+    setToolTip(m_shortcutText.isEmpty() ? text()
+                                        : t(QStringLiteral("navigation.tabShortcut"),
+                                            { { QStringLiteral("label"), text() },
+                                                { QStringLiteral("keys"), leftToRightIsolated(m_shortcutText) } }));
 }
 
 QSize PillTabButton::sizeHint() const

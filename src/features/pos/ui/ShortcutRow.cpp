@@ -1,5 +1,6 @@
 #include "features/pos/ui/ShortcutRow.h"
 
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ThemedLabel.h"
@@ -56,7 +57,7 @@ ShortcutRow::ShortcutRow(PosShortcutAction action, QWidget* parent)
 void ShortcutRow::setCombo(const ShortcutCombo& combo)
 {
     // Isolated so a right-to-left row keeps "Ctrl + S" in its order.
-    m_combo->setText(QChar(0x2066) + formatCombo(combo) + QChar(0x2069));
+    m_combo->setText(leftToRightIsolated(formatCombo(combo)));
 }
 
 QString ShortcutRow::scopeText() const
