@@ -1,11 +1,14 @@
 #include "sync/OperationsRepository.h"
 
+#include "app/AppError.h"
 #include "app/Clock.h"
 #include "app/JsonText.h"
+#include "app/Money.h"
 #include "app/Uuid.h"
 #include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
+#include "sync/OperationLogBoundary.h"
 
 #include <algorithm>
 
@@ -78,6 +81,7 @@ QJsonObject OperationsRepository::prepare(const OperationInput& input)
 
 QJsonObject OperationsRepository::prepare(StoreTransaction& transaction, const OperationInput& input)
 {
+    OperationLogBoundary::requireInput(input);
     const QString payloadText = jsonText(input.payload);
     QJsonObject record;
     record.insert(QStringLiteral("operation_id"), buildOperationId());
@@ -144,6 +148,8 @@ void OperationsRepository::markDelivered(const QString& operationId)
 
 bool OperationsRepository::recordInboxReceipt(const QString& operationId, const QJsonValue& sourceDeviceId)
 {
+    OperationLogBoundary::requireId(operationId, "operation_id");
+    OperationLogBoundary::requireOptionalId(sourceDeviceId, "source_device_id");
     return m_store.transaction([&](StoreTransaction& transaction) {
         if (transaction.find(WebKeys::inboxReceipts, operationId))
             return false;
@@ -165,6 +171,11 @@ QJsonArray OperationsRepository::listInboxReceipts()
 
 void OperationsRepository::upsertPeerCursor(const QString& peerDeviceId, qint64 sequence)
 {
+    OperationLogBoundary::requireId(peerDeviceId, "peer_device_id");
+    // Sequences are counted one by one: beyond 2^53 no JSON number holds them exactly.
+    if (sequence > static_cast<qint64>(kMaxSafeInteger))
+        throw AppError(QStringLiteral("sync.operationInvalid"),
+            { { QStringLiteral("field"), QStringLiteral("last_received_sequence") } });
     QJsonArray cursors = m_store.webLoad(WebKeys::peerCursors);
     const qint64 now = Clock::nowMs();
     for (qsizetype i = 0; i < cursors.size(); ++i) {

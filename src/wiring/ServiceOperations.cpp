@@ -1,10 +1,13 @@
 #include "wiring/ServiceOperations.h"
 
+#include "app/Money.h"
 #include "wiring/ServiceOperationsRegistration.h"
 
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 QJsonValue OperationArguments::value(int index) const
 {
@@ -41,6 +44,40 @@ double OperationArguments::optionalNumber(int index, double fallback) const
     if (v.isUndefined() || v.isNull())
         return fallback;
     return number(index);
+}
+
+qint64 OperationArguments::integer(int index) const
+{
+    const double v = number(index);
+    if (!(std::fabs(v) <= kMaxSafeInteger))
+        throw UsageError(QStringLiteral("argument %1 must be a whole number within 2^53").arg(index + 1));
+    return static_cast<qint64>(v);
+}
+
+qint64 OperationArguments::optionalInteger(int index, qint64 fallback) const
+{
+    const QJsonValue v = value(index);
+    if (v.isUndefined() || v.isNull())
+        return fallback;
+    return integer(index);
+}
+
+namespace {
+int clampedToInt(qint64 value)
+{
+    return static_cast<int>(
+        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
+
+int OperationArguments::count(int index) const
+{
+    return clampedToInt(integer(index));
+}
+
+int OperationArguments::optionalCount(int index, int fallback) const
+{
+    return clampedToInt(optionalInteger(index, fallback));
 }
 
 bool OperationArguments::optionalBool(int index, bool fallback) const

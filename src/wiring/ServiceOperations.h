@@ -43,6 +43,12 @@ public:
     QString optionalString(int index, const QString& fallback = {}) const;
     double number(int index) const;
     double optionalNumber(int index, double fallback) const;
+    // A number within ±2^53 (a time, a sequence, a count), truncated to a whole one.
+    qint64 integer(int index) const;
+    qint64 optionalInteger(int index, qint64 fallback) const;
+    // The same, clamped into the range of an int (list limits).
+    int count(int index) const;
+    int optionalCount(int index, int fallback) const;
     bool optionalBool(int index, bool fallback) const;
     QJsonObject object(int index) const;
     QJsonArray array(int index) const;

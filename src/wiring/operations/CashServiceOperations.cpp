@@ -9,14 +9,12 @@ void registerCashServiceOperations(ServiceOperationRegistry& registry)
     using Args = OperationArguments;
     registry.add(QStringLiteral("cash.getMovements"),
         [](ServiceSet& s, const Args&) -> QJsonValue { return s.cash->getMovements(); });
-    registry.add(QStringLiteral("cash.getRecentMovements"), [](ServiceSet& s, const Args& a) -> QJsonValue {
-        return s.cash->getRecentMovements(static_cast<int>(a.number(0)));
-    });
+    registry.add(QStringLiteral("cash.getRecentMovements"),
+        [](ServiceSet& s, const Args& a) -> QJsonValue { return s.cash->getRecentMovements(a.count(0)); });
     registry.add(QStringLiteral("cash.getBalance"),
         [](ServiceSet& s, const Args&) -> QJsonValue { return s.cash->getBalance(); });
-    registry.add(QStringLiteral("cash.getBalanceAsOf"), [](ServiceSet& s, const Args& a) -> QJsonValue {
-        return s.cash->getBalanceAsOf(static_cast<qint64>(a.number(0)));
-    });
+    registry.add(QStringLiteral("cash.getBalanceAsOf"),
+        [](ServiceSet& s, const Args& a) -> QJsonValue { return s.cash->getBalanceAsOf(a.integer(0)); });
     registry.add(QStringLiteral("cash.hasOpening"),
         [](ServiceSet& s, const Args&) -> QJsonValue { return s.cash->hasOpening(); });
     registry.add(QStringLiteral("cash.recordDebtCollection"), [](ServiceSet& s, const Args& a) -> QJsonValue {
@@ -27,6 +25,6 @@ void registerCashServiceOperations(ServiceOperationRegistry& registry)
         return QJsonValue::Null;
     });
     registry.add(QStringLiteral("cash.purgeMovementsPeriod"), [](ServiceSet& s, const Args& a) -> QJsonValue {
-        return s.cash->purgeMovementsPeriod(static_cast<qint64>(a.number(0)), static_cast<qint64>(a.number(1)));
+        return s.cash->purgeMovementsPeriod(a.integer(0), a.integer(1));
     });
 }

@@ -12,7 +12,7 @@ void registerInventoryServiceOperations(ServiceOperationRegistry& registry)
     registry.add(QStringLiteral("inventory.getProductLogs"),
         [](ServiceSet& s, const Args& a) -> QJsonValue { return s.inventory->getProductLogs(a.string(0)); });
     registry.add(QStringLiteral("inventory.getAllLogs"), [](ServiceSet& s, const Args& a) -> QJsonValue {
-        return s.inventory->getAllLogs(static_cast<int>(a.optionalNumber(0, InventoryRepository::defaultLogLimit)));
+        return s.inventory->getAllLogs(a.optionalCount(0, InventoryRepository::defaultLogLimit));
     });
     registry.add(QStringLiteral("inventory.createLog"),
         [](ServiceSet& s, const Args& a) -> QJsonValue { return s.inventory->createLog(a.object(0)); });

@@ -32,7 +32,7 @@ void registerOperationsServiceOperations(ServiceOperationRegistry& registry)
     registry.add(QStringLiteral("operations.listInboxReceipts"),
         [](ServiceSet& s, const Args&) -> QJsonValue { return s.operations->listInboxReceipts(); });
     registry.add(QStringLiteral("operations.upsertPeerCursor"), [](ServiceSet& s, const Args& a) -> QJsonValue {
-        s.operations->upsertPeerCursor(a.string(0), static_cast<qint64>(a.number(1)));
+        s.operations->upsertPeerCursor(a.string(0), a.integer(1));
         return QJsonValue::Null;
     });
     registry.add(QStringLiteral("operations.getPeerCursors"),

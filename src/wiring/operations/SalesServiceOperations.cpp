@@ -32,13 +32,12 @@ void registerSalesServiceOperations(ServiceOperationRegistry& registry)
     registry.add(QStringLiteral("sales.purgeSalesHistory"),
         [](ServiceSet& s, const Args&) -> QJsonValue { return s.sales->purgeSalesHistory(); });
     registry.add(QStringLiteral("sales.purgeSalesPeriod"), [](ServiceSet& s, const Args& a) -> QJsonValue {
-        return s.sales->purgeSalesPeriod(static_cast<qint64>(a.number(0)), static_cast<qint64>(a.number(1)));
+        return s.sales->purgeSalesPeriod(a.integer(0), a.integer(1));
     });
     registry.add(QStringLiteral("sales.getFirstSaleAt"),
         [](ServiceSet& s, const Args&) -> QJsonValue { return s.sales->getFirstSaleAt(); });
-    registry.add(QStringLiteral("sales.getAllSales"), [](ServiceSet& s, const Args& a) -> QJsonValue {
-        return s.sales->getAllSales(static_cast<int>(a.optionalNumber(0, 100)));
-    });
+    registry.add(QStringLiteral("sales.getAllSales"),
+        [](ServiceSet& s, const Args& a) -> QJsonValue { return s.sales->getAllSales(a.optionalCount(0, 100)); });
     registry.add(QStringLiteral("sales.getSaleById"),
         [](ServiceSet& s, const Args& a) -> QJsonValue { return s.sales->getSaleById(a.string(0)); });
     registry.add(QStringLiteral("sales.getSaleItems"),

@@ -241,6 +241,9 @@ private slots:
     void debtCollectionAddsAReceipt()
     {
         Shop shop;
+        shop.store.webSave(WebKeys::customers,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("c1") },
+                { QStringLiteral("name"), QStringLiteral("Amine") } } });
         QCOMPARE(shop.cash.recordDebtCollection(QStringLiteral("c1"), 30.005), 30.01);
         const QJsonArray receipts = shop.store.webLoad(WebKeys::debtReceipts);
         QCOMPARE(receipts.size(), 1);

@@ -5,6 +5,8 @@
 #include "features/sales/services/SaleSessionsRepository.h"
 #include "services/ProtectedServices.h"
 #include "services/ServiceSet.h"
+#include "store/LocalStore.h"
+#include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "wiring/BusinessContext.h"
 #include "wiring/LocalServices.h"
@@ -46,6 +48,14 @@ struct Shop
                                     --refusals;
                                     return false;
                                 } };
+
+    // The sale that the sessions are closed by.
+    Shop()
+    {
+        context.store().webSave(WebKeys::sales,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("sale-1") },
+                { QStringLiteral("payment_method"), QStringLiteral("CARD") } } });
+    }
 
     QJsonArray sessions()
     {

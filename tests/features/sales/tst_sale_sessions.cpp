@@ -52,6 +52,12 @@ private slots:
         m_dir = std::make_unique<TestDataDir>();
         m_context = std::make_unique<BusinessContext>(m_dir->path());
         m_sessions = std::make_unique<SaleSessionsRepository>(m_context->store(), m_context->deviceIdentity());
+        // The sales that the sessions below are closed by.
+        QJsonArray sales;
+        for (const char* id : { "sale-1", "sale-2", "s" })
+            sales.append(QJsonObject {
+                { kId, QLatin1String(id) }, { QStringLiteral("payment_method"), QStringLiteral("CARD") } });
+        m_context->store().webSave(WebKeys::sales, sales);
         Clock::setFixed(1'000'000);
     }
 

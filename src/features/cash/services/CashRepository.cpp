@@ -5,10 +5,11 @@
 #include "app/Money.h"
 #include "app/Uuid.h"
 #include "features/cash/services/CashLedger.h"
+#include "services/BoundaryLimits.h"
+#include "services/NumberBoundary.h"
+#include "services/TextBoundary.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
-
-#include <cmath>
 
 namespace {
 AppError invalidAmount()
@@ -54,7 +55,22 @@ bool CashRepository::hasOpening()
 
 double CashRepository::recordDebtCollection(const QString& customerId, double amount)
 {
-    if (!std::isfinite(amount) || amount <= 0)
+    return m_store.transaction([&](StoreTransaction& transaction) {
+        // A receipt for nobody would move the drawer with no debt to show for it.
+        if (customerId.isEmpty() || !transaction.find(WebKeys::customers, customerId))
+            throw AppError(QStringLiteral("cash.customerUnknown"));
+        return storeDebtReceipt(customerId, amount);
+    });
+}
+
+double CashRepository::recordSettledDebtCollection(const QString& customerId, double amount)
+{
+    return storeDebtReceipt(customerId, amount);
+}
+
+double CashRepository::storeDebtReceipt(const QString& customerId, double amount)
+{
+    if (!NumberBoundary::isAmount(amount) || amount <= 0)
         throw invalidAmount();
     qint64 minor = 0;
     try {
@@ -76,13 +92,15 @@ void CashRepository::adjust(const QString& kind, double amount, const QString& r
 {
     const bool known = kind == QLatin1String("opening") || kind == QLatin1String("add")
         || kind == QLatin1String("withdraw") || kind == QLatin1String("correct");
-    if (!known || !std::isfinite(amount) || std::fabs(jsRound(amount * 100.0)) > kMaxSafeInteger)
+    if (!known || !NumberBoundary::isAmount(amount))
         throw invalidAmount();
     if (amount < 0 && kind != QLatin1String("correct"))
         throw invalidAmount();
     if (amount == 0 && (kind == QLatin1String("add") || kind == QLatin1String("withdraw")))
         throw invalidAmount();
-    m_ledger.adjustWebCash(kind, amount, reason.trimmed());
+    const QString trimmed = reason.trimmed();
+    TextBoundary::require(trimmed, BoundaryLimits::maxNoteLength, TextBoundary::LineBreaks::Kept);
+    m_ledger.adjustWebCash(kind, amount, trimmed);
 }
 
 QJsonObject CashRepository::purgeMovementsPeriod(qint64 start, qint64 end)

@@ -4,6 +4,8 @@
 #include "app/Clock.h"
 #include "app/ErrorMessage.h"
 #include "app/Uuid.h"
+#include "services/BoundaryLimits.h"
+#include "services/TextBoundary.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 
@@ -28,6 +30,7 @@ QString requireName(const QString& name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw AppError(QStringLiteral("categories.nameRequired"));
+    TextBoundary::require(trimmed, BoundaryLimits::maxNameLength);
     return trimmed;
 }
 

@@ -4,6 +4,8 @@
 #include "app/Clock.h"
 #include "app/Uuid.h"
 #include "features/customers/services/CustomerFields.h"
+#include "services/BoundaryLimits.h"
+#include "services/TextBoundary.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 
@@ -70,13 +72,18 @@ QString CustomersRepository::createCustomer(const QJsonObject& input)
     const QString name = textFromInput(input.value(kName));
     if (name.isEmpty())
         throw AppError(QStringLiteral("message046"));
+    TextBoundary::require(name, BoundaryLimits::maxNameLength);
+    const QString phone = textFromInput(input.value(kPhone));
+    TextBoundary::require(phone, BoundaryLimits::maxCodeLength);
+    const QString note = textFromInput(input.value(kNote));
+    TextBoundary::require(note, BoundaryLimits::maxNoteLength, TextBoundary::LineBreaks::Kept);
 
     QJsonObject customer;
     customer.insert(kId, generateUUID());
     customer.insert(kName, name);
-    if (const QString phone = textFromInput(input.value(kPhone)); !phone.isEmpty())
+    if (!phone.isEmpty())
         customer.insert(kPhone, phone);
-    if (const QString note = textFromInput(input.value(kNote)); !note.isEmpty())
+    if (!note.isEmpty())
         customer.insert(kNote, note);
     customer.insert(kTotalSpent, 0);
     customer.insert(kCreatedAt, Clock::nowMs());

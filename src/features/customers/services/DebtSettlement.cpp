@@ -7,6 +7,7 @@
 #include "features/cash/services/CashRepository.h"
 #include "features/customers/services/CustomerFields.h"
 #include "features/customers/services/DebtInvoice.h"
+#include "services/NumberBoundary.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 
@@ -110,7 +111,7 @@ QJsonArray DebtSettlement::unpaidSales(const QString& customerId)
 QJsonObject DebtSettlement::pay(
     const QString& customerId, double amount, const std::optional<DebtPaymentTarget>& target)
 {
-    if (!std::isfinite(amount) || amount <= 0)
+    if (!NumberBoundary::isAmount(amount) || amount <= 0)
         throw CodeError(QStringLiteral("invalid_payment"));
     const qint64 now = Clock::nowMs();
     const QString settlementId = generateUUID();
@@ -171,7 +172,7 @@ QJsonObject DebtSettlement::pay(
             transaction.update(WebKeys::sales, stored, sale);
         }
 
-        m_cash.recordDebtCollection(customerId, collected);
+        m_cash.recordSettledDebtCollection(customerId, collected);
 
         if (const std::optional<StoredRecord> customer = transaction.find(WebKeys::customers, customerId)) {
             QJsonObject record = customer->body;

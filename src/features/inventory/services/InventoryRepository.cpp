@@ -1,9 +1,15 @@
 #include "features/inventory/services/InventoryRepository.h"
 
+#include "app/AppConstants.h"
+#include "app/AppError.h"
 #include "app/Clock.h"
 #include "app/ErrorMessage.h"
 #include "app/Uuid.h"
 #include "features/products/services/StockRules.h"
+#include "services/BoundaryLimits.h"
+#include "services/ChoiceBoundary.h"
+#include "services/NumberBoundary.h"
+#include "services/TextBoundary.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 
@@ -23,6 +29,32 @@ const QString idField = QStringLiteral("id");
 const QString productIdField = QStringLiteral("product_id");
 const QString createdAtField = QStringLiteral("created_at");
 const QString stockField = QStringLiteral("stock_quantity");
+
+// The shared change types and the partners' product withdrawals.
+const QStringList& movementTypes()
+{
+    static const QStringList types = InventoryChangeTypes::all + QStringList { QStringLiteral("PARTNER_WITHDRAWAL") };
+    return types;
+}
+
+// A movement names its product, one of the known types, a signed number of base units, and
+// texts a screen can show; a movement for a product since deleted is still logged.
+void requireMovementInput(const QJsonObject& input)
+{
+    const QJsonValue productId = input.value(productIdField);
+    if (!productId.isString() || productId.toString().isEmpty())
+        throw AppError(QStringLiteral("message299"));
+    TextBoundary::require(productId.toString(), BoundaryLimits::maxCodeLength);
+    ChoiceBoundary::require(input.value(QStringLiteral("change_type")), movementTypes());
+    const QJsonValue change = input.value(QStringLiteral("quantity_change"));
+    if (!change.isDouble())
+        throw AppError(QStringLiteral("inventory.quantityInvalid"));
+    NumberBoundary::requireQuantity(change.toDouble());
+    TextBoundary::requireValue(input.value(QStringLiteral("reference_id")), BoundaryLimits::maxCodeLength,
+        TextBoundary::LineBreaks::Refused, true);
+    TextBoundary::requireValue(
+        input.value(QStringLiteral("note")), BoundaryLimits::maxNoteLength, TextBoundary::LineBreaks::Kept, true);
+}
 
 void logFailure(const char* context)
 {
@@ -111,6 +143,7 @@ QJsonArray InventoryRepository::getAllLogs(int limit)
 QJsonObject InventoryRepository::createLog(const QJsonObject& input)
 {
     try {
+        requireMovementInput(input);
         const QString productId = input.value(productIdField).toString();
         const double change = input.value(QStringLiteral("quantity_change")).toDouble(0);
         const qint64 now = Clock::nowMs();
@@ -120,6 +153,7 @@ QJsonObject InventoryRepository::createLog(const QJsonObject& input)
             if (const std::optional<StoredRecord> stored = transaction.find(WebKeys::products, productId)) {
                 QJsonObject product = stored->body;
                 previousStock = product.value(stockField).toDouble(0);
+                NumberBoundary::requireQuantity(previousStock + change);
                 product.insert(stockField, previousStock + change);
                 product.insert(QStringLiteral("updated_at"), now);
                 transaction.update(WebKeys::products, *stored, product);

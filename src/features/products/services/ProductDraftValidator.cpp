@@ -4,6 +4,7 @@
 #include "app/Money.h"
 #include "features/products/services/ProductCleaners.h"
 #include "features/products/services/PromotionalPrice.h"
+#include "services/BoundaryLimits.h"
 
 #include <cmath>
 #include <limits>
@@ -71,7 +72,8 @@ QJsonValue ProductDraftValidator::expiryDate(const QJsonValue& value) const
     if (isEmptyInput(value))
         return QJsonValue::Null;
     const double number = numberFromInput(value);
-    if (!std::isfinite(number) || number <= 0)
+    // Beyond the year 9999 no date can be entered, nor converted to whole milliseconds.
+    if (!std::isfinite(number) || number <= 0 || number > BoundaryLimits::maxTimeMs)
         throw AppError(QStringLiteral("product.expiryInvalid"));
     return static_cast<qint64>(std::floor(number));
 }

@@ -34,7 +34,7 @@ public:
     // Empty gives null (no promotion); otherwise the number, finite, >= 0 and below `price`.
     // Throws AppError("product.discountInvalid").
     QJsonValue discount(const QJsonValue& value, const QJsonValue& price) const;
-    // Empty gives null; otherwise a finite number > 0, floored (a day's epoch milliseconds).
+    // Empty gives null; otherwise a finite number > 0 up to the year 9999, floored (a day's epoch milliseconds).
     // Throws AppError("product.expiryInvalid").
     QJsonValue expiryDate(const QJsonValue& value) const;
     // Empty gives null; otherwise the floored number, 0 to 365. Throws AppError("product.expiryInvalid").

@@ -8,6 +8,7 @@
 #include "features/products/services/ProductCleaners.h"
 #include "features/products/services/ProductDraftValidator.h"
 #include "features/products/services/ProductImage.h"
+#include "features/products/services/ProductRecordBoundary.h"
 #include "features/products/services/StockRules.h"
 #include "store/LocalStore.h"
 #include "store/PhotoStore.h"
@@ -314,6 +315,7 @@ QString ProductsRepository::createProduct(const QJsonObject& input, const QJsonV
         record.insert(kIsActive, true);
         record.insert(kCreatedAt, now);
         record.insert(kUpdatedAt, now);
+        ProductRecordBoundary::require(record);
 
         m_store.transaction([&](StoreTransaction& transaction) {
             const StoredRecord stored = transaction.insertFront(WebKeys::products, record);
@@ -424,6 +426,7 @@ void ProductsRepository::updateProduct(const QString& id, const QJsonObject& cha
             record.insert(kImagePath, photo);
 
         record.insert(kUpdatedAt, Clock::nowMs());
+        ProductRecordBoundary::require(record, old);
 
         m_store.transaction([&](StoreTransaction& transaction) {
             transaction.update(WebKeys::products, *stored, record);

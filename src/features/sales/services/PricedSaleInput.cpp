@@ -4,6 +4,7 @@
 #include "app/AppError.h"
 #include "app/CodeError.h"
 #include "features/cart/services/CartTax.h"
+#include "services/NumberBoundary.h"
 
 #include <QJsonArray>
 
@@ -28,12 +29,19 @@ PricedSaleInput PricedSaleInput::of(const QJsonObject& input)
     for (const QJsonValue& value : items) {
         QJsonObject line = value.toObject();
         const QJsonValue quantity = line.value(QStringLiteral("quantity"));
-        if (!quantity.isDouble() || !std::isfinite(quantity.toDouble()) || quantity.toDouble() <= 0)
+        if (!quantity.isDouble() || !NumberBoundary::isQuantity(quantity.toDouble()) || quantity.toDouble() <= 0)
             throw AppError(QStringLiteral("message296"));
         const QJsonValue price = line.value(QStringLiteral("selling_price"));
-        if (!price.isDouble() || !std::isfinite(price.toDouble()) || price.toDouble() < 0)
+        if (!price.isDouble() || !NumberBoundary::isAmount(price.toDouble()) || price.toDouble() < 0)
+            throw AppError(QStringLiteral("message297"));
+        const QJsonValue original = line.value(QStringLiteral("original_unit_price"));
+        if (original.isDouble() && !NumberBoundary::isAmount(original.toDouble()))
             throw AppError(QStringLiteral("message297"));
         const double cost = std::max(0.0, numberOr(line.value(QStringLiteral("cost_price")), 0));
+        // Amounts and revisions are stored with the line: what no hundredths sum can carry is refused.
+        const QJsonValue revision = line.value(QStringLiteral("product_price_revision"));
+        if (!NumberBoundary::isAmount(cost) || (revision.isDouble() && !NumberBoundary::isAmount(revision.toDouble())))
+            throw CodeError(QStringLiteral("pricing.invalid"));
         line.insert(QStringLiteral("cost_price"), cost);
         priced.lines.append(line);
         amountLines.append(

@@ -1,7 +1,9 @@
 #include "features/sales/services/SaleSessionsRepository.h"
 
+#include "app/AppError.h"
 #include "app/Clock.h"
 #include "app/Uuid.h"
+#include "features/sales/services/SaleSessionChangesBoundary.h"
 #include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
@@ -43,6 +45,7 @@ SaleSessionsRepository::SaleSessionsRepository(LocalStore& store, DeviceIdentity
 
 QJsonObject SaleSessionsRepository::createSession(const QJsonObject& fields)
 {
+    SaleSessionChangesBoundary::require(fields);
     return insertSession(newSession(fields));
 }
 
@@ -106,6 +109,7 @@ QJsonArray SaleSessionsRepository::listSessions()
 
 QJsonObject SaleSessionsRepository::saveSession(const QString& id, const QJsonObject& changes)
 {
+    SaleSessionChangesBoundary::require(changes);
     return m_store.transaction([&](StoreTransaction& transaction) { return saveSession(transaction, id, changes); });
 }
 
@@ -145,7 +149,14 @@ QJsonObject SaleSessionsRepository::saveSession(
 
 void SaleSessionsRepository::closeSession(const QString& id, const QString& saleId)
 {
-    endSession(id, QStringLiteral("closed"), { { QStringLiteral("sale_id"), saleId } });
+    m_store.transaction([&](StoreTransaction& transaction) {
+        if (!transaction.find(WebKeys::saleSessions, id))
+            return;
+        // A session closed by no recorded sale would read as sold while nothing was.
+        if (saleId.isEmpty() || !transaction.find(WebKeys::sales, saleId))
+            throw AppError(QStringLiteral("session.saleUnknown"));
+        endSession(id, QStringLiteral("closed"), { { QStringLiteral("sale_id"), saleId } });
+    });
 }
 
 void SaleSessionsRepository::cancelSession(const QString& id)

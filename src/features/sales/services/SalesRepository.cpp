@@ -11,6 +11,9 @@
 #include "features/customers/services/DebtInvoice.h"
 #include "features/products/services/StockRules.h"
 #include "features/sales/services/PricedSaleInput.h"
+#include "services/BoundaryLimits.h"
+#include "services/NumberBoundary.h"
+#include "services/TextBoundary.h"
 #include "store/LocalStore.h"
 #include "store/RecordFields.h"
 #include "store/WebKeys.h"
@@ -52,7 +55,17 @@ QString textOrEmpty(const QJsonValue& value)
 
 QString trimmedNotes(const QJsonValue& value)
 {
-    return textOrEmpty(value).trimmed();
+    const QString notes = textOrEmpty(value).trimmed();
+    TextBoundary::require(notes, BoundaryLimits::maxNoteLength, TextBoundary::LineBreaks::Kept);
+    return notes;
+}
+
+// The customer reference as stored on the sale.
+QString customerIdOf(const QJsonObject& input)
+{
+    const QString id = textOrEmpty(input.value(QStringLiteral("customer_id")));
+    TextBoundary::require(id, BoundaryLimits::maxCodeLength);
+    return id;
 }
 
 bool isValidOperationId(const QString& id)
@@ -106,7 +119,7 @@ QString SalesRepository::createSale(const QJsonObject& input)
 
     QJsonObject sale;
     sale.insert(kId, saleId);
-    const QString customerId = textOrEmpty(input.value(kCustomerId));
+    const QString customerId = customerIdOf(input);
     if (!customerId.isEmpty())
         sale.insert(kCustomerId, customerId);
     sale.insert(QStringLiteral("total_amount"), amounts.totalAmount);
@@ -128,10 +141,10 @@ QString SalesRepository::recordCreditWithoutProducts(const QJsonObject& input, c
 {
     const QJsonValue amountValue = input.value(QStringLiteral("debt_amount"));
     const double amount = amountValue.isDouble() ? amountValue.toDouble() : qQNaN();
-    const QString customerId = textOrEmpty(input.value(kCustomerId));
+    const QString customerId = customerIdOf(input);
     const bool valid = textOrEmpty(input.value(kPaymentMethod)) == PaymentMethods::Debt && !customerId.isEmpty()
-        && input.value(QStringLiteral("items")).toArray().isEmpty() && std::isfinite(amount) && amount >= 0.01
-        && amount <= kMaxSafeInteger / 100.0;
+        && input.value(QStringLiteral("items")).toArray().isEmpty() && NumberBoundary::isAmount(amount)
+        && amount >= 0.01;
     if (!valid)
         throw AppError(QStringLiteral("debt.invalidAmount"));
     const double due = roundMoney(amount);
@@ -497,6 +510,7 @@ void SalesRepository::recalculateProductCostHistory(const QString& productId, do
 {
     if (!std::isfinite(cost) || cost <= 0)
         return;
+    NumberBoundary::requireAmount(cost);
     struct Change
     {
         double cost = 0;
