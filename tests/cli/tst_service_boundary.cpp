@@ -608,6 +608,12 @@ void TestServiceBoundary::everyCallRefusesOrStoresSensibly_data()
         "input.textInvalid");
     row("text: NUL in a photo path", createProduct, { product(QStringLiteral("name"), QStringLiteral("Thé")), withNul },
         "input.textInvalid");
+    row("text: bell in a package name", createProduct,
+        { product(QStringLiteral("pricing_rules"),
+            QJsonObject { { QStringLiteral("packages"),
+                QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("Pack\a") },
+                    { QStringLiteral("factor"), 6 }, { QStringLiteral("price"), 80 } } } } }) },
+        "pricing.invalid");
     row("text: category name of 120,000 characters", QStringLiteral("categories.createCategory"),
         { QString(120'000, u'c') }, "input.textTooLong");
     row("text: lone surrogate in a customer name", QStringLiteral("customers.createCustomer"),

@@ -2,6 +2,8 @@
 
 #include "app/CodeError.h"
 #include "app/Money.h"
+#include "services/BoundaryLimits.h"
+#include "services/TextBoundary.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -91,7 +93,8 @@ PricingDocument readDocument(const QJsonObject& document)
     for (const QJsonValue& value : packages) {
         const QJsonObject package = objectOf(value, QStringLiteral("package"));
         const QJsonValue name = package.value(QStringLiteral("name"));
-        if (!name.isString() || name.toString().trimmed().isEmpty())
+        if (!name.isString() || name.toString().trimmed().isEmpty()
+            || !TextBoundary::holds(name.toString(), BoundaryLimits::maxNameLength))
             invalid(QStringLiteral("package name"));
         rules.packages.append(
             { name.toString(), countOf(package.value(QStringLiteral("factor")), QStringLiteral("package factor")),
@@ -101,8 +104,11 @@ PricingDocument readDocument(const QJsonObject& document)
     const QJsonValue customerPrices = document.value(QStringLiteral("customerPrices"));
     if (!customerPrices.isUndefined() && !customerPrices.isNull()) {
         const QJsonObject prices = objectOf(customerPrices, QStringLiteral("customerPrices"));
-        for (auto it = prices.begin(); it != prices.end(); ++it)
+        for (auto it = prices.begin(); it != prices.end(); ++it) {
+            if (!TextBoundary::holds(it.key(), BoundaryLimits::maxCodeLength))
+                invalid(QStringLiteral("customer id"));
             rules.customerPrices.insert(it.key(), amountOf(it.value(), QStringLiteral("customer price")));
+        }
     }
 
     const QJsonValue group = document.value(QStringLiteral("group"));
