@@ -5,6 +5,8 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/CentredScrollPage.h"
+#include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/Icons.h"
 #include "shell/kit/Modal.h"
 #include "shell/navigation/AppHeader.h"
@@ -20,6 +22,7 @@
 #include "shell/navigation/ScreenRegistry.h"
 #include "shell/navigation/SpringAnimation.h"
 #include "shell/navigation/ToastHost.h"
+#include "shell/theme/Theme.h"
 #include "store/LocalStore.h"
 #include "support/TestSupport.h"
 
@@ -58,6 +61,29 @@ QWidget* dummyScreen(const QString& path, QWidget* parent)
     auto* label = new QLabel(path, parent);
     label->setObjectName(path);
     return label;
+}
+
+// A screen laid out the way real ones are: a form's padded column or a list's limited width.
+QWidget* columnScreen(bool list, QWidget* parent)
+{
+    auto* screen = new QWidget(parent);
+    auto* first = new QLabel(QStringLiteral("first"));
+    first->setObjectName(QStringLiteral("firstContent"));
+    if (list) {
+        auto* layout = new QVBoxLayout(screen);
+        new ContentWidthLimit(screen, layout, Theme::ContentColumn::list.width, Theme::ContentColumn::list.minMargin);
+        layout->addWidget(first);
+        layout->addStretch(1);
+        return screen;
+    }
+    auto* content = new QWidget;
+    content->setMaximumWidth(Theme::ContentWidth::screen);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg);
+    column->addWidget(first);
+    column->addStretch(1);
+    placeCentredScrolling(screen, content);
+    return screen;
 }
 
 void registerDummy(NavigationShell& shell, const QString& path)
@@ -377,6 +403,51 @@ private slots:
         QCOMPARE(header->backButton()->chevron(), back);
         // The back button starts the header's line.
         QCOMPARE(header->backButton()->geometry().center().x() > header->width() / 2, rtl);
+    }
+
+    void headerIsOneRowAndLinesTheTitleUpWithTheContent_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<int>("width");
+        for (const char* language : { "ar", "fr" })
+            for (const bool list : { false, true })
+                for (const int width : { 1280, 1920 })
+                    QTest::addRow("%s %s %d", language, list ? "list" : "form", width)
+                        << QString::fromLatin1(language) << list << width;
+    }
+
+    void headerIsOneRowAndLinesTheTitleUpWithTheContent()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, list);
+        QFETCH(int, width);
+        useLanguage(language);
+        const bool rtl = language == QLatin1String("ar");
+
+        Shell s({ width, 800 });
+        s.shell.screens().add({ QStringLiteral("/column"), QStringLiteral("message101"),
+            [list](QWidget* parent) { return columnScreen(list, parent); }, ScreenRegistry::Header::Shared,
+            list ? Theme::ContentColumn::list : Theme::ContentColumn::form });
+        s.router().push(QStringLiteral("/column"));
+        QCoreApplication::processEvents();
+        AppHeader* header = s.shell.currentHeader();
+        QVERIFY(header && header->isBackVisible());
+        auto* title = header->findChild<QWidget*>(QStringLiteral("headerTitle"));
+        auto* first = s.shell.findChild<QWidget*>(QStringLiteral("firstContent"));
+        QVERIFY(title && first && first->isVisible());
+
+        // The back button, the title and the brand share one short row.
+        QVERIFY2(header->height() <= 72, qPrintable(QString::number(header->height())));
+        // The title starts where the content starts, on the reading side.
+        const auto startEdge = [&](QWidget* widget) {
+            const QRect rect(widget->mapTo(&s.shell, QPoint(0, 0)), widget->size());
+            return rtl ? rect.right() : rect.left();
+        };
+        QCOMPARE(startEdge(title), startEdge(first));
+        // The back button stands before it, in the margin.
+        const QRect back(header->backButton()->mapTo(&s.shell, QPoint(0, 0)), header->backButton()->size());
+        QVERIFY(rtl ? back.left() > startEdge(title) : back.right() < startEdge(title));
     }
 
     void bubbleSpringsToTheActiveTab()

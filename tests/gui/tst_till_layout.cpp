@@ -18,6 +18,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/CategoryChips.h"
 #include "shell/kit/ChipButton.h"
+#include "shell/kit/ElidedLabel.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/ScrollEdgeFade.h"
 #include "shell/kit/SearchField.h"
@@ -251,6 +252,12 @@ private slots:
         for (QLabel* total : totals)
             QVERIFY(shownWhole(total));
         QVERIFY(window.visibleLines() >= 2);
+        // The narrow cart column puts each stepper under its amount: the name keeps half the row.
+        for (PosCartLineRow* row : window.till->invoice()->rows()) {
+            QVERIFY(row->isStacked());
+            QVERIFY2(row->nameLabel()->width() >= row->width() / 2,
+                qPrintable(QStringLiteral("%1 of %2").arg(row->nameLabel()->width()).arg(row->width())));
+        }
     }
 
     void stockBadgesKeepTheirNumberInShortForms_data()

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int logoSize = 36;
+constexpr int logoSize = 32;
 
 } // namespace
 
@@ -26,8 +26,11 @@ AppHeader::AppHeader(QWidget* parent)
     , m_storeName(
           new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start))
     , m_title(new ThemedLabel(Theme::TextStyle::H2, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start, this))
-    , m_subtitle(
-          new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start, this))
+    , m_subtitle(new ThemedLabel(
+          Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start, this))
+    , m_row(new QHBoxLayout(this))
+    , m_columnWidth(Theme::ContentColumn::form.width)
+    , m_columnMinMargin(Theme::ContentColumn::form.minMargin)
 {
     setObjectName(QStringLiteral("appHeader"));
     m_appName->setObjectName(QStringLiteral("headerAppName"));
@@ -36,6 +39,7 @@ AppHeader::AppHeader(QWidget* parent)
     m_subtitle->setObjectName(QStringLiteral("headerSubtitle"));
     m_appName->setWordWrap(false);
     m_storeName->setWordWrap(false);
+    m_title->setWordWrap(false);
 
     auto* names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
@@ -44,24 +48,21 @@ AppHeader::AppHeader(QWidget* parent)
     names->addWidget(m_storeName);
     auto* brand = new QHBoxLayout(m_brand);
     brand->setContentsMargins(0, 0, 0, 0);
-    brand->setSpacing(Theme::Spacing::sm + 2);
-    brand->addWidget(new AppLogo(logoSize, m_brand), 0, Qt::AlignVCenter);
+    brand->setSpacing(Theme::Spacing::sm);
     brand->addLayout(names);
+    brand->addWidget(new AppLogo(logoSize, m_brand), 0, Qt::AlignVCenter);
 
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(Theme::Spacing::md);
-    top->addWidget(m_back, 0, Qt::AlignVCenter);
-    top->addWidget(m_brand, 0, Qt::AlignVCenter);
-    top->addStretch(1);
+    auto* titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(0);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::md, Theme::Spacing::lg, Theme::Spacing::md);
-    layout->setSpacing(Theme::Spacing::xs);
-    layout->addLayout(top);
-    layout->addSpacing(Theme::Spacing::sm);
-    layout->addWidget(m_title);
-    layout->addWidget(m_subtitle);
+    m_row->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::sm, Theme::Spacing::lg, Theme::Spacing::sm);
+    m_row->setSpacing(Theme::Spacing::md);
+    m_row->addWidget(m_back, 0, Qt::AlignVCenter);
+    m_row->addLayout(titles, 1);
+    m_row->addWidget(m_brand, 0, Qt::AlignVCenter);
 
     connect(m_back, &QAbstractButton::clicked, this, &AppHeader::backClicked);
     connect(&Theme::notifier(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
@@ -72,6 +73,7 @@ AppHeader::AppHeader(QWidget* parent)
 void AppHeader::setBackVisible(bool visible)
 {
     m_back->setVisible(visible);
+    placeColumn();
 }
 
 bool AppHeader::isBackVisible() const
@@ -104,6 +106,13 @@ void AppHeader::setSubtitleKey(const QString& key, const QVariantMap& params)
     retranslate();
 }
 
+void AppHeader::setContentColumn(int width, int minMargin)
+{
+    m_columnWidth = width;
+    m_columnMinMargin = minMargin;
+    placeColumn();
+}
+
 QString AppHeader::title() const
 {
     return m_title->isHidden() ? QString() : m_title->text();
@@ -132,6 +141,31 @@ void AppHeader::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::LayoutDirectionChange)
+        placeColumn();
+}
+
+void AppHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeColumn();
+}
+
+void AppHeader::placeColumn()
+{
+    // The same margins the screen's column gets; the back button takes room from the margin
+    // before the title when there is enough of it, so the title keeps its place.
+    const int side = std::max(m_columnMinMargin, (width() - m_columnWidth) / 2);
+    int start = side;
+    if (!m_back->isHidden())
+        start = std::max(Theme::Spacing::sm, side - m_back->sizeHint().width() - m_row->spacing());
+    // Layout margins are physical: in right-to-left the start is the right one.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int left = rightToLeft ? side : start;
+    const int right = rightToLeft ? start : side;
+    const QMargins margins = m_row->contentsMargins();
+    if (margins.left() != left || margins.right() != right)
+        m_row->setContentsMargins(left, margins.top(), right, margins.bottom());
 }
 
 void AppHeader::retranslate()

@@ -37,9 +37,6 @@ constexpr std::array<Entry, 8> entries { {
     { u"/settings", u"message101", u"more.desc.settings", NavigationIcons::Glyph::Gear },
 } };
 
-// Beyond this the cards would only grow wider, not easier to read.
-constexpr int maxContentWidth = 960;
-
 } // namespace
 
 MoreScreen::MoreScreen(ScreenRegistry& screens, Router& router, QWidget* parent)
@@ -67,9 +64,11 @@ MoreScreen::MoreScreen(ScreenRegistry& screens, Router& router, QWidget* parent)
     footer->addWidget(version);
     footer->addStretch(1);
 
-    m_content->setMaximumWidth(maxContentWidth);
+    // A list's column: beyond it the cards would only grow wider, not easier to read.
+    m_content->setMaximumWidth(Theme::ContentColumn::list.width + 2 * Theme::ContentColumn::list.minMargin);
     auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg, Theme::Spacing::lg);
+    column->setContentsMargins(Theme::ContentColumn::list.minMargin, Theme::Spacing::lg,
+        Theme::ContentColumn::list.minMargin, Theme::Spacing::lg);
     column->setSpacing(Theme::Spacing::lg);
     column->addLayout(m_grid);
     column->addStretch(1);

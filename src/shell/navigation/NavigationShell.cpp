@@ -133,7 +133,8 @@ void NavigationShell::registerTabScreens()
     m_screens->add({ Router::tabPath(Router::Tab::Pos), QStringLiteral("message444"), soon });
     m_screens->add({ Router::tabPath(Router::Tab::Products), QStringLiteral("message445"), soon });
     m_screens->add({ Router::tabPath(Router::Tab::More), QStringLiteral("navigation.more"),
-        [this](QWidget* parent) { return new MoreScreen(*m_screens, *m_router, parent); } });
+        [this](QWidget* parent) { return new MoreScreen(*m_screens, *m_router, parent); },
+        ScreenRegistry::Header::Shared, Theme::ContentColumn::list });
 }
 
 NavigationShell::Page NavigationShell::buildPage(const QString& path, QWidget* parent)
@@ -149,6 +150,8 @@ NavigationShell::Page NavigationShell::buildPage(const QString& path, QWidget* p
         auto* header = new AppHeader(page.page);
         header->setBackVisible(!Router::isTabPath(path));
         header->setTitleKey(screen ? screen->titleKey : QString());
+        if (screen)
+            header->setContentColumn(screen->column.width, screen->column.minMargin);
         header->setStoreName(m_storeName);
         connect(this, &NavigationShell::storeNameChanged, header, &AppHeader::setStoreName);
         connect(header, &AppHeader::backClicked, m_router, &Router::backOrMore);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/theme/Theme.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,6 +31,8 @@ public:
         QString titleKey;
         Factory factory;
         Header header = Header::Shared;
+        // The column the screen lays its content in; the shared header follows it.
+        Theme::ContentColumn column = Theme::ContentColumn::form;
     };
 
     explicit ScreenRegistry(QObject* parent = nullptr);

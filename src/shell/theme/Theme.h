@@ -58,6 +58,19 @@ public:
         static constexpr int screen = 720;
     };
 
+    // Where a screen's content sits: at most `width` wide, centred, never closer than
+    // `minMargin` to the window's sides. The shared header lines its title up with it.
+    struct ContentColumn
+    {
+        int width;
+        int minMargin;
+
+        // Forms and settings: ContentWidth::screen with the page's own padding inside.
+        static const ContentColumn form;
+        // Lists of records (products, customers, the drawer's movements).
+        static const ContentColumn list;
+    };
+
     struct Radius
     {
         static constexpr int xs = 4;
@@ -113,3 +126,7 @@ private:
     bool m_dark;
     Colors m_colors;
 };
+
+inline constexpr Theme::ContentColumn Theme::ContentColumn::form { Theme::ContentWidth::screen - 2 * Theme::Spacing::lg,
+    Theme::Spacing::lg };
+inline constexpr Theme::ContentColumn Theme::ContentColumn::list { 960, Theme::Spacing::md };

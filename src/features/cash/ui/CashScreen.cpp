@@ -104,7 +104,7 @@ CashScreen::CashScreen(ProtectedServices& services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Cards read better at a shop's usual width than stretched across a large screen.
-    new ContentWidthLimit(this, layout, 960, Theme::Spacing::md);
+    new ContentWidthLimit(this, layout, Theme::ContentColumn::list.width, Theme::ContentColumn::list.minMargin);
     layout->addWidget(m_states);
     retranslate();
 }

@@ -10,5 +10,6 @@ void registerCashScreens(const ScreenContext& context)
 {
     ProtectedServices* services = &context.services;
     context.frame.navigation()->screens().add({ QStringLiteral("/cash"), QStringLiteral("cash.balance"),
-        [services](QWidget* parent) { return new CashScreen(*services, parent); }, ScreenRegistry::Header::Shared });
+        [services](QWidget* parent) { return new CashScreen(*services, parent); }, ScreenRegistry::Header::Shared,
+        Theme::ContentColumn::list });
 }

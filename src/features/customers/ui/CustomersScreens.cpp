@@ -17,5 +17,5 @@ void registerCustomersScreens(const ScreenContext& context)
                 header->setSubtitleKey(QStringLiteral("message034"));
             return new CustomersScreen(*services, parent);
         },
-        ScreenRegistry::Header::Shared });
+        ScreenRegistry::Header::Shared, Theme::ContentColumn::list });
 }

@@ -20,7 +20,7 @@ QVariantMap valueParam(double amount)
 QString taxLine(const ReceiptData& receipt)
 {
     return t(QStringLiteral("tax.line"),
-        { { QStringLiteral("pct"), receipt.taxPercent },
+        { { QStringLiteral("pct"), formatQuantity(receipt.taxPercent) },
             { QStringLiteral("amount"), formatCurrency(receipt.taxAmount) } });
 }
 

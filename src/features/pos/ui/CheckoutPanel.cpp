@@ -3,6 +3,7 @@
 #include "app/AppConstants.h"
 #include "app/Clock.h"
 #include "app/CurrencyFormat.h"
+#include "app/DirectionalText.h"
 #include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
 #include "app/Money.h"
@@ -12,6 +13,8 @@
 #include "features/pos/services/CheckoutRecorder.h"
 #include "features/pos/services/CheckoutSale.h"
 #include "features/pos/services/CustomerLookup.h"
+#include "features/pos/services/LivePosShortcuts.h"
+#include "features/pos/services/PosShortcutAction.h"
 #include "features/pos/services/SaleRequestFingerprint.h"
 #include "features/pos/ui/CashPaymentEntry.h"
 #include "features/pos/ui/CheckoutTotals.h"
@@ -46,6 +49,7 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_discount(new Button(QString(), Button::Variant::Secondary))
+    , m_head(new QWidget)
     , m_customerStrip(new CustomerChipStrip)
     , m_payment(new CashPaymentEntry)
     , m_totals(new CheckoutTotals)
@@ -63,15 +67,14 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Theme::Spacing::sm);
     // Only who buys scrolls: the cash taken, the total and the sell button stay in view.
-    auto* head = new QWidget;
-    auto* headLayout = new QVBoxLayout(head);
+    auto* headLayout = new QVBoxLayout(m_head);
     headLayout->setContentsMargins(0, 0, 0, 0);
     headLayout->setSpacing(Theme::Spacing::xs);
     m_discount->setSize(Button::Size::Small);
     headLayout->addWidget(m_discount);
     headLayout->addWidget(m_customerStrip);
     headLayout->addStretch(1);
-    auto* headScroll = new VerticalScrollArea(head);
+    auto* headScroll = new VerticalScrollArea(m_head);
     headScroll->setObjectName(QStringLiteral("checkoutHeadScroll"));
     layout->addWidget(headScroll, 1);
     layout->addWidget(m_payment);
@@ -83,6 +86,7 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
     secondary->addWidget(m_hold);
     layout->addLayout(secondary);
     layout->addWidget(m_shortcuts);
+    m_shortcuts->hide();
 
     connect(m_discount, &QAbstractButton::clicked, this, &CheckoutPanel::openDiscountDialog);
     connect(m_customerStrip, &CustomerChipStrip::newCustomerRequested, this, &CheckoutPanel::openNewCustomerDialog);
@@ -103,8 +107,10 @@ CheckoutPanel::CheckoutPanel(const ScreenContext& context, QWidget* parent)
         m_dialogs.newCustomer(), &CustomerFormDialog::saveRequested, m_registration, &NewCustomerRegistration::save);
     connect(m_registration, &NewCustomerRegistration::registered, this, &CheckoutPanel::customerRegistered);
     connect(&Cart::instance(), &Cart::changed, this, &CheckoutPanel::refresh);
+    connect(&LivePosShortcuts::instance(), &LivePosShortcuts::changed, this, &CheckoutPanel::updateShortcutTexts);
 
     retranslate();
+    updateShortcutTexts();
 }
 
 CheckoutPanel::~CheckoutPanel() = default;
@@ -116,12 +122,14 @@ void CheckoutPanel::setCustomers(const QJsonArray& customers)
         credit->setCustomers(customers);
     m_customerStrip->setCustomers(customers);
     refresh();
+    fitShortcutHints();
 }
 
 void CheckoutPanel::setWideLayout(bool wide)
 {
     m_wide = wide;
     refresh();
+    fitShortcutHints();
 }
 
 void CheckoutPanel::resetInputs()
@@ -173,17 +181,45 @@ void CheckoutPanel::openNewCustomerDialog()
     m_dialogs.newCustomer()->openEmpty();
 }
 
-void CheckoutPanel::setShortcutTexts(const QStringList& lines)
+void CheckoutPanel::updateShortcutTexts()
 {
-    m_shortcutLines = lines;
+    const PosShortcutSet& live = livePosShortcuts();
+    QStringList lines;
+    for (const PosShortcutAction action :
+        { PosShortcutAction::CompleteSale, PosShortcutAction::DebtSale, PosShortcutAction::HoldBill })
+        lines.append(t(posShortcutLabelKey(action)) + QStringLiteral(": ")
+            + leftToRightIsolated(formatCombo(live.value(action))));
     m_shortcuts->setText(lines.join(u'\n'));
-    m_shortcuts->setVisible(m_hintsShown && !lines.isEmpty());
 }
 
 void CheckoutPanel::setShortcutHintsShown(bool shown)
 {
     m_hintsShown = shown;
-    m_shortcuts->setVisible(shown && !m_shortcutLines.isEmpty());
+    fitShortcutHints();
+}
+
+QSize CheckoutPanel::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    if (!m_shortcuts->isHidden())
+        size.rheight() -= m_shortcuts->sizeHint().height() + layout()->spacing();
+    return size;
+}
+
+void CheckoutPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitShortcutHints();
+}
+
+void CheckoutPanel::fitShortcutHints()
+{
+    const int needed = m_head->sizeHint().height() + m_payment->sizeHint().height() + m_totals->sizeHint().height()
+        + m_confirm->sizeHint().height() + std::max(m_credit->sizeHint().height(), m_hold->sizeHint().height())
+        + m_shortcuts->sizeHint().height() + 5 * layout()->spacing();
+    const bool fits = height() >= needed;
+    if (m_shortcuts->isHidden() == (m_hintsShown && fits))
+        m_shortcuts->setVisible(m_hintsShown && fits);
 }
 
 void CheckoutPanel::changeEvent(QEvent* event)
@@ -191,15 +227,8 @@ void CheckoutPanel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        emit shortcutsTextNeeded();
+        updateShortcutTexts();
     }
-}
-
-void CheckoutPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_shortcutLines.isEmpty())
-        emit shortcutsTextNeeded();
 }
 
 double CheckoutPanel::receivedAmount() const

@@ -75,21 +75,21 @@ public slots:
     void openCreditDialog();
     void openDiscountDialog();
     void openNewCustomerDialog();
-    // "label: combo" lines under the buttons.
-    void setShortcutTexts(const QStringList& lines);
     // A short window leaves them out: the sell button needs the height more.
     void setShortcutHintsShown(bool shown);
+
+    // The shortcut lines give way to everything else: they never hold the window taller.
+    QSize minimumSizeHint() const override;
 
 signals:
     // Right after the sale is recorded, before the cart is cleared.
     void saleRecorded(const QString& saleId, const QJsonObject& sale, bool itemsSold);
     void customersChanged();
     void holdRequested();
-    void shortcutsTextNeeded();
 
 protected:
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void confirmSale(const std::optional<QString>& acceptedFingerprint);
@@ -101,16 +101,20 @@ private:
     double receivedAmount() const;
     void refresh();
     void retranslate();
+    // "label: keys" for the three sale actions, following the till's live combinations.
+    void updateShortcutTexts();
+    // Shows the shortcut lines only while who buys keeps its whole height beside them.
+    void fitShortcutHints();
 
     ScreenContext m_context;
     QJsonArray m_customers;
-    QStringList m_shortcutLines;
     bool m_recording = false;
     CheckoutAttempt m_attempt;
     bool m_wide = true;
-    bool m_hintsShown = true;
+    bool m_hintsShown = false;
 
     Button* m_discount;
+    QWidget* m_head;
     CustomerChipStrip* m_customerStrip;
     CashPaymentEntry* m_payment;
     CheckoutTotals* m_totals;

@@ -3,6 +3,7 @@
 #include "app/CurrencyFormat.h"
 #include "app/Translator.h"
 #include "features/cart/services/Cart.h"
+#include "features/pos/services/QuantityText.h"
 #include "features/pos/ui/LabelValueRow.h"
 #include "shell/kit/ThemedLabel.h"
 
@@ -37,7 +38,7 @@ void CheckoutTotals::showCart(const Cart& cart)
     m_discountRow->setVisible(discount > 0);
     m_discountValue->setText(formatSignedCurrency(-discount));
     m_taxRow->setVisible(cart.taxPercent() > 0);
-    m_taxLabel->setText(t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), cart.taxPercent() } }));
+    m_taxLabel->setText(t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), formatQuantity(cart.taxPercent()) } }));
     m_taxValue->setText(formatCurrency(cart.getTaxAmount()));
     m_total->setText(formatCurrency(cart.getTotal()));
 }

@@ -15,10 +15,10 @@
 #include "shell/theme/ThemeNotifier.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,29 +56,27 @@ PosCartLineRow::PosCartLineRow(QWidget* parent)
     m_increase->setFixedWidth(32);
     m_quantity->setMinimumWidth(40);
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(m_name);
-    auto* prices = new QHBoxLayout;
+    m_prices = new QWidget(this);
+    auto* prices = new QHBoxLayout(m_prices);
+    prices->setContentsMargins(0, 0, 0, 0);
     prices->setSpacing(Theme::Spacing::xs);
     prices->addWidget(m_unitPrice, 1);
     prices->addWidget(m_normalPrice);
-    texts->addLayout(prices);
 
-    auto* stepper = new QHBoxLayout;
+    m_stepper = new QWidget(this);
+    auto* stepper = new QHBoxLayout(m_stepper);
+    stepper->setContentsMargins(0, 0, 0, 0);
     stepper->setSpacing(2);
     stepper->addWidget(m_decrease);
     stepper->addWidget(m_quantity);
     stepper->addWidget(m_increase);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(Theme::Spacing::sm, 4, Theme::Spacing::xs, 4);
-    layout->setSpacing(Theme::Spacing::sm);
-    layout->addWidget(m_picture);
-    layout->addLayout(texts, 1);
-    layout->addLayout(stepper);
-    layout->addWidget(m_total);
-    layout->addWidget(m_remove);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(Theme::Spacing::sm, 4, Theme::Spacing::xs, 4);
+    m_grid->setHorizontalSpacing(Theme::Spacing::sm);
+    m_grid->setVerticalSpacing(0);
+    m_grid->setColumnStretch(1, 1);
+    arrange(false);
 
     connect(m_decrease, &QAbstractButton::clicked, this, [this] { emit decreaseRequested(m_line.productId); });
     connect(m_increase, &QAbstractButton::clicked, this, [this] { emit increaseRequested(m_line.productId); });
@@ -167,6 +165,31 @@ void PosCartLineRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_picture->setVisible(width() >= pictureMinimumRowWidth);
+    arrange(width() < besideMinimumRowWidth);
+}
+
+void PosCartLineRow::arrange(bool stacked)
+{
+    if (stacked == m_stacked)
+        return;
+    m_stacked = stacked;
+    for (QWidget* widget : { static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_name), m_prices, m_stepper,
+             static_cast<QWidget*>(m_total), static_cast<QWidget*>(m_remove) })
+        m_grid->removeWidget(widget);
+    m_grid->addWidget(m_picture, 0, 0, 2, 1, Qt::AlignVCenter);
+    m_grid->addWidget(m_name, 0, 1);
+    m_grid->addWidget(m_prices, 1, 1);
+    if (stacked) {
+        // name ........ total ×
+        // unit price   − 1 +
+        m_grid->addWidget(m_total, 0, 2);
+        m_grid->addWidget(m_remove, 0, 3);
+        m_grid->addWidget(m_stepper, 1, 2, 1, 2, Qt::AlignTrailing);
+    } else {
+        m_grid->addWidget(m_stepper, 0, 2, 2, 1, Qt::AlignVCenter);
+        m_grid->addWidget(m_total, 0, 3, 2, 1);
+        m_grid->addWidget(m_remove, 0, 4, 2, 1);
+    }
 }
 
 void PosCartLineRow::changeEvent(QEvent* event)

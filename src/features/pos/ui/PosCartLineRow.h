@@ -9,12 +9,14 @@ class Button;
 class ElidedLabel;
 class IconButton;
 class ThemedLabel;
+class QGridLayout;
 class QLabel;
 
 // One line of the invoice, on one row: photo or letter (when the row is wide enough), the name
 // over the unit price (per kg, per litre or per piece, the normal price struck through when it
-// is higher), the quantity stepper, the line total and the remove button. The name is shortened
-// to fit, never the amounts. The row only reports what the cashier asks; the till decides.
+// is higher), the quantity stepper, the line total and the remove button. A narrow row moves the
+// stepper under the total so the name keeps the width. The name is shortened to fit, never the
+// amounts. The row only reports what the cashier asks; the till decides.
 class PosCartLineRow : public QWidget
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
 
     // Below this width the photo gives its room to the name.
     static constexpr int pictureMinimumRowWidth = 380;
+    // Below this width the stepper goes under the total.
+    static constexpr int besideMinimumRowWidth = 300;
+    bool isStacked() const { return m_stacked; }
 
 signals:
     void decreaseRequested(const QString& productId);
@@ -45,6 +50,7 @@ protected:
 
 private:
     void refresh();
+    void arrange(bool stacked);
     double lineTotal() const;
 
     CartLine m_line;
@@ -58,4 +64,8 @@ private:
     Button* m_decrease;
     Button* m_quantity;
     Button* m_increase;
+    QWidget* m_prices;
+    QWidget* m_stepper;
+    QGridLayout* m_grid;
+    bool m_stacked = true;
 };

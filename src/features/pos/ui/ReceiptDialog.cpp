@@ -3,6 +3,7 @@
 #include "app/CurrencyFormat.h"
 #include "app/DateFormat.h"
 #include "app/Translator.h"
+#include "features/pos/services/QuantityText.h"
 #include "features/pos/services/ReceiptText.h"
 #include "features/pos/services/UnitDisplay.h"
 #include "shell/kit/Button.h"
@@ -83,15 +84,23 @@ ReceiptDialog::ReceiptDialog(QWidget* host)
     , m_copy(new Button(QString(), Button::Variant::Secondary))
 {
     setObjectName(QStringLiteral("checkoutReceiptDialog"));
-    setMaximumBoxWidth(420);
+    setMaximumBoxWidth(480);
     auto* content = m_content;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Theme::Spacing::sm);
+    // The mark sits beside the title: the height goes to the receipt's lines.
     auto* mark
         = label(Theme::TextStyle::H1, &Theme::Colors::success, QStringLiteral("✓"), ThemedLabel::Placement::Centre);
-    layout->addWidget(mark);
-    layout->addWidget(m_title);
+    mark->setWordWrap(false);
+    m_title->setWordWrap(false);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(Theme::Spacing::sm);
+    heading->addStretch(1);
+    heading->addWidget(mark);
+    heading->addWidget(m_title);
+    heading->addStretch(1);
+    layout->addLayout(heading);
     layout->addWidget(m_subtitle);
     // Only the receipt's head and lines scroll: the totals and the buttons stay in sight however
     // long the sale.
@@ -113,10 +122,11 @@ ReceiptDialog::ReceiptDialog(QWidget* host)
     cardLayout->addWidget(m_linesScroll);
     cardLayout->addLayout(m_totals);
     layout->addWidget(card);
-    layout->addWidget(m_newSale);
     auto* actions = new QHBoxLayout;
-    actions->addWidget(m_print);
-    actions->addWidget(m_copy);
+    actions->setSpacing(Theme::Spacing::sm);
+    actions->addWidget(m_newSale, 2);
+    actions->addWidget(m_print, 1);
+    actions->addWidget(m_copy, 1);
     layout->addLayout(actions);
     setContent(content);
     connect(m_newSale, &QAbstractButton::clicked, this, &ReceiptDialog::close);
@@ -252,7 +262,7 @@ void ReceiptDialog::rebuild()
         addRow(
             m_totals, t(QStringLiteral("message206")), formatSignedCurrency(-r.discountAmount), &Theme::Colors::danger);
     if (r.taxAmount > 0)
-        addRow(m_totals, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), r.taxPercent } }),
+        addRow(m_totals, t(QStringLiteral("tax.row"), { { QStringLiteral("pct"), formatQuantity(r.taxPercent) } }),
             formatCurrency(r.taxAmount));
     addRow(m_totals, t(QStringLiteral("message207")), formatCurrency(r.netAmount), &Theme::Colors::primary,
         Theme::TextStyle::H3);

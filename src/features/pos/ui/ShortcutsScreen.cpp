@@ -9,8 +9,8 @@
 #include "features/pos/ui/ShortcutRow.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
+#include "shell/kit/CentredScrollPage.h"
 #include "shell/kit/ThemedLabel.h"
-#include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/ToastHost.h"
 
 #include <QEvent>
@@ -25,8 +25,9 @@ ShortcutsScreen::ShortcutsScreen(KeyValueSettings& settings, QWidget* parent)
 {
     setObjectName(QStringLiteral("shortcutsScreen"));
     auto* content = new QWidget;
+    content->setMaximumWidth(Theme::ContentWidth::screen);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md);
+    column->setContentsMargins(Theme::Spacing::lg, Theme::Spacing::md, Theme::Spacing::lg, Theme::Spacing::md);
     column->setSpacing(Theme::Spacing::md);
 
     auto* card = new Card;
@@ -42,10 +43,7 @@ ShortcutsScreen::ShortcutsScreen(KeyValueSettings& settings, QWidget* parent)
     column->addWidget(m_hint);
     column->addStretch(1);
 
-    auto* scroll = new VerticalScrollArea(content, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    placeCentredScrolling(this, content);
 
     connect(m_reset, &QAbstractButton::clicked, this, &ShortcutsScreen::resetToDefaults);
     connect(m_overlay, &ShortcutCaptureOverlay::pressed, this, &ShortcutsScreen::takePress);

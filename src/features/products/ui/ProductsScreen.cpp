@@ -78,7 +78,7 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Theme::Spacing::md, Theme::Spacing::sm, Theme::Spacing::md, 0);
     // Cards read better at a shop's usual width than stretched across a large screen.
-    new ContentWidthLimit(this, layout, 960, Theme::Spacing::md);
+    new ContentWidthLimit(this, layout, Theme::ContentColumn::list.width, Theme::ContentColumn::list.minMargin);
     layout->setSpacing(Theme::Spacing::sm);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search, 1);

@@ -12,10 +12,11 @@ void registerProductsScreens(const ScreenContext& context)
 {
     // Stored photos are read through the same service set wherever a product is drawn.
     ProductPhotoCache::instance().setServices(&context.services, &context.frame);
-    context.frame.navigation()->screens().add(
-        { QStringLiteral("/products"), QStringLiteral("message335"), [context](QWidget* parent) {
-             if (auto* header = parent->findChild<AppHeader*>(QString(), Qt::FindDirectChildrenOnly))
-                 header->setSubtitleKey(QStringLiteral("message336"));
-             return new ProductsScreen(context, parent);
-         } });
+    context.frame.navigation()->screens().add({ QStringLiteral("/products"), QStringLiteral("message335"),
+        [context](QWidget* parent) {
+            if (auto* header = parent->findChild<AppHeader*>(QString(), Qt::FindDirectChildrenOnly))
+                header->setSubtitleKey(QStringLiteral("message336"));
+            return new ProductsScreen(context, parent);
+        },
+        ScreenRegistry::Header::Shared, Theme::ContentColumn::list });
 }

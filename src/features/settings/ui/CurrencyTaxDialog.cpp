@@ -84,7 +84,7 @@ CurrencyTaxDialog::CurrencyTaxDialog(Preferences& preferences, QWidget* parent)
     m_tax->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     const double tax = preferences.values().taxPercent;
     if (tax > 0)
-        m_tax->setText(QString::number(tax));
+        m_tax->setText(formatEditableAmount(tax));
     body()->addWidget(m_tax);
 
     connect(&preferences, &Preferences::changed, this, &CurrencyTaxDialog::refresh);
