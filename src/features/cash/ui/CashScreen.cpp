@@ -103,8 +103,9 @@ CashScreen::CashScreen(ProtectedServices& services, QWidget* parent)
     m_states->addWidget(m_content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Cards read better at a shop's usual width than stretched across a large screen.
-    new ContentWidthLimit(this, layout, Theme::ContentColumn::list.width, Theme::ContentColumn::list.minMargin);
+    // Cards read better at a shop's usual width than stretched across a large screen. The page
+    // inside the scroll area brings its own side padding, which is the list column's margin.
+    new ContentWidthLimit(this, layout, Theme::ContentColumn::list.width + 2 * Theme::Spacing::md, 0);
     layout->addWidget(m_states);
     retranslate();
 }

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,7 +196,7 @@ void ReceiptDialog::copy()
 void ReceiptDialog::changeEvent(QEvent* event)
 {
     Modal::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
         rebuild();
 }
 
@@ -241,6 +242,10 @@ void ReceiptDialog::rebuild()
     clearLayout(m_head);
     clearLayout(m_lines);
     clearLayout(m_totals);
+    // The amounts keep clear of the scroll bar, which stands on the trailing side.
+    const int gutter = m_linesScroll->verticalScrollBar()->sizeHint().width() + Theme::Spacing::xs;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_linesScroll->widget()->layout()->setContentsMargins(rightToLeft ? gutter : 0, 0, rightToLeft ? 0 : gutter, 0);
     const ReceiptData& r = m_receipt;
     m_head->addWidget(label(Theme::TextStyle::H3, &Theme::Colors::textPrimary, receiptHeading(m_storeName),
         ThemedLabel::Placement::Centre));
