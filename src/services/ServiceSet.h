@@ -8,6 +8,7 @@ class CustomersRepository;
 class InventoryRepository;
 class OperationsRepository;
 class ProductsRepository;
+class PurchasesRepository;
 class ReturnsRepository;
 class SaleSessionsRepository;
 class SalesRepository;
@@ -30,6 +31,7 @@ struct ServiceSet
     std::shared_ptr<SalesRepository> sales;
     std::shared_ptr<ReturnsRepository> returns;
     std::shared_ptr<InventoryRepository> inventory;
+    std::shared_ptr<PurchasesRepository> purchases;
     std::shared_ptr<SaleSessionsRepository> saleSessions;
     std::shared_ptr<OperationsRepository> operations;
     ServiceCapabilities capabilities;

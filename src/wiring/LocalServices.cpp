@@ -5,6 +5,7 @@
 #include "features/customers/services/CustomersRepository.h"
 #include "features/inventory/services/InventoryRepository.h"
 #include "features/products/services/ProductsRepository.h"
+#include "features/purchases/services/PurchasesRepository.h"
 #include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SaleSessionsRepository.h"
 #include "features/sales/services/SalesRepository.h"
@@ -18,6 +19,7 @@ ServiceSet createLocalServices(BusinessContext& context)
     services.categories = std::make_shared<CategoriesRepository>(context.store());
     services.inventory = std::make_shared<InventoryRepository>(context.store());
     services.operations = context.operations();
+    services.purchases = std::make_shared<PurchasesRepository>(context.store());
     services.returns = std::make_shared<ReturnsRepository>(context.store());
     services.saleSessions = std::make_shared<SaleSessionsRepository>(context.store(), context.deviceIdentity());
     services.sales = std::make_shared<SalesRepository>(context.store(), *context.operations(), context.cashLedger());

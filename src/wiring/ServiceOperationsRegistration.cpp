@@ -6,6 +6,7 @@
 #include "wiring/operations/InventoryServiceOperations.h"
 #include "wiring/operations/OperationsServiceOperations.h"
 #include "wiring/operations/ProductsServiceOperations.h"
+#include "wiring/operations/PurchasesServiceOperations.h"
 #include "wiring/operations/SaleSessionsServiceOperations.h"
 #include "wiring/operations/SalesServiceOperations.h"
 
@@ -16,6 +17,7 @@ void registerAllServiceOperations(ServiceOperationRegistry& registry)
     registerCustomersServiceOperations(registry);
     registerInventoryServiceOperations(registry);
     registerProductsServiceOperations(registry);
+    registerPurchasesServiceOperations(registry);
     registerSaleSessionsServiceOperations(registry);
     registerSalesServiceOperations(registry);
     registerOperationsServiceOperations(registry);

@@ -36,7 +36,8 @@ using Calls = QList<QJsonArray>;
 
 const QStringList kCollections { WebKeys::products, WebKeys::categories, WebKeys::customers, WebKeys::sales,
     WebKeys::saleItems, WebKeys::inventoryLogs, WebKeys::saleSessions, WebKeys::debtReceipts, WebKeys::debtPayments,
-    WebKeys::outboxOperations, WebKeys::inboxReceipts, WebKeys::peerCursors };
+    WebKeys::outboxOperations, WebKeys::inboxReceipts, WebKeys::peerCursors, WebKeys::suppliers, WebKeys::purchases,
+    WebKeys::purchaseItems };
 
 const QString kUnknownId = QStringLiteral("00000000-0000-4000-8000-000000000000");
 
@@ -133,7 +134,7 @@ const QStringList kAmountFields { QStringLiteral("cost_price"), QStringLiteral("
     QStringLiteral("cost_price_at_sale"), QStringLiteral("line_net_amount"), QStringLiteral("total_item_profit"),
     QStringLiteral("offer_discount"), QStringLiteral("item_discount"), QStringLiteral("cart_discount"),
     QStringLiteral("total_spent"), QStringLiteral("debt_balance"), QStringLiteral("amount"),
-    QStringLiteral("debt_paid_amount") };
+    QStringLiteral("debt_paid_amount"), QStringLiteral("unit_cost_price"), QStringLiteral("balance_due") };
 const QStringList kQuantityFields { QStringLiteral("stock_quantity"), QStringLiteral("min_stock_alert"),
     QStringLiteral("quantity"), QStringLiteral("quantity_change"), QStringLiteral("previous_stock"),
     QStringLiteral("new_stock") };
@@ -258,6 +259,7 @@ struct SeededIds
     QString debtSale;
     QString session;
     QString operation;
+    QString supplier;
 };
 
 QList<QJsonValue> badValues(const SeededIds& ids)
@@ -390,6 +392,18 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
         { QStringLiteral("operations.listInboxReceipts"), {} },
         { QStringLiteral("operations.upsertPeerCursor"), { QStringLiteral("peer-device"), 3 } },
         { QStringLiteral("operations.getPeerCursors"), {} },
+        { QStringLiteral("purchases.getAllSuppliers"), {} },
+        { QStringLiteral("purchases.createSupplier"),
+            { QJsonObject { { QStringLiteral("name"), QStringLiteral("Distribution El Nour") },
+                { QStringLiteral("phone"), QStringLiteral("0550 11 22 33") } } } },
+        { QStringLiteral("purchases.deleteSupplier"), { ids.supplier } },
+        { QStringLiteral("purchases.getAllPurchases"), {} },
+        { QStringLiteral("purchases.createPurchase"),
+            { QJsonObject { { QStringLiteral("supplier_id"), ids.supplier },
+                { QStringLiteral("notes"), QStringLiteral("Facture 118\nLivrée") },
+                { QStringLiteral("items"),
+                    QJsonArray { QJsonObject { { QStringLiteral("product_id"), ids.product },
+                        { QStringLiteral("quantity"), 10 }, { QStringLiteral("unit_cost_price"), 95 } } } } } } },
         { QStringLiteral("products.createProduct"),
             { QJsonObject { { QStringLiteral("name"), QStringLiteral("Thé vert") },
                   { QStringLiteral("cost_price"), 10 }, { QStringLiteral("selling_price"), 15 },
@@ -499,6 +513,8 @@ void TestServiceBoundary::initTestCase()
         { QJsonObject { { QStringLiteral("name"), QStringLiteral("Pain") }, { QStringLiteral("cost_price"), 0 },
             { QStringLiteral("allow_missing_cost"), true }, { QStringLiteral("selling_price"), 15 },
             { QStringLiteral("stock_quantity"), 20 } } }));
+    m_ids.supplier = text(shop.call(QStringLiteral("purchases.createSupplier"),
+        { QJsonObject { { QStringLiteral("name"), QStringLiteral("Grossiste Amal") } } }));
     m_ids.customer = text(shop.call(QStringLiteral("customers.createCustomer"),
         { QJsonObject { { QStringLiteral("name"), QStringLiteral("Amine") } } }));
     shop.call(QStringLiteral("cash.adjust"), { QStringLiteral("opening"), 1000, QString() });
@@ -637,6 +653,24 @@ void TestServiceBoundary::everyCallRefusesOrStoresSensibly_data()
         { QString(), QStringLiteral("peer-device") }, "sync.operationInvalid");
     row("structure: peer cursor without a device", QStringLiteral("operations.upsertPeerCursor"), { QString(), 3 },
         "sync.operationInvalid");
+    const auto purchase = [this](double quantity, double cost) {
+        return QJsonArray { QJsonObject { { QStringLiteral("items"),
+            QJsonArray { QJsonObject { { QStringLiteral("product_id"), m_ids.product },
+                { QStringLiteral("quantity"), quantity }, { QStringLiteral("unit_cost_price"), cost } } } } } };
+    };
+    const QString createPurchase = QStringLiteral("purchases.createPurchase");
+    row("amount: purchase cost of 1e308", createPurchase, purchase(1, 1e308), "input.amountTooLarge");
+    row("amount: purchase line beyond hundredths", createPurchase, purchase(1e9, 1e9), "input.amountTooLarge");
+    row("quantity: purchase of 1e308", createPurchase, purchase(1e308, 1), "input.quantityTooLarge");
+    // The purchase record is written before the stock is found too large: nothing of it stays.
+    row("quantity: purchase taking the stock past the limit", createPurchase, purchase(BoundaryLimits::maxQuantity, 1),
+        "input.quantityTooLarge");
+    row("text: NUL in purchase notes", createPurchase,
+        { QJsonObject { { QStringLiteral("notes"), withNul },
+            { QStringLiteral("items"), purchase(1, 1).first().toObject().value(QStringLiteral("items")) } } },
+        "input.textInvalid");
+    row("text: supplier name of 120,000 characters", QStringLiteral("purchases.createSupplier"),
+        { QJsonObject { { QStringLiteral("name"), QString(120'000, u's') } } }, "input.textTooLong");
     row("time: purge up to 1e308", QStringLiteral("cash.purgeMovementsPeriod"), { 0, 1e308 }, "usage");
 }
 

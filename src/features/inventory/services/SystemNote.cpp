@@ -14,8 +14,9 @@ QString comparableNote(const QString& text)
 
 QString SystemNote::displayText(const QString& stored)
 {
-    // The notes the sales write into the stock history: a sale and a deleted sale's return.
-    static const QStringList systemKeys { QStringLiteral("message135"), QStringLiteral("message302") };
+    // The notes the system writes into the stock history: a sale, a deleted sale's return and a purchase.
+    static const QStringList systemKeys { QStringLiteral("message135"), QStringLiteral("message302"),
+        QStringLiteral("message394") };
     const QString note = comparableNote(stored);
     if (note.isEmpty())
         return stored;

@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// purchases.* for the CLI.
+void registerPurchasesServiceOperations(ServiceOperationRegistry& registry);
