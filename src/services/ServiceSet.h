@@ -5,6 +5,8 @@
 class CashRepository;
 class CategoriesRepository;
 class CustomersRepository;
+class ExpenseRemindersRepository;
+class ExpensesRepository;
 class InventoryRepository;
 class OperationsRepository;
 class ProductsRepository;
@@ -25,6 +27,8 @@ struct ServiceCapabilities
 struct ServiceSet
 {
     std::shared_ptr<CashRepository> cash;
+    std::shared_ptr<ExpenseRemindersRepository> reminders;
+    std::shared_ptr<ExpensesRepository> expenses;
     std::shared_ptr<CategoriesRepository> categories;
     std::shared_ptr<ProductsRepository> products;
     std::shared_ptr<CustomersRepository> customers;

@@ -3,6 +3,8 @@
 #include "features/cash/services/CashRepository.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/customers/services/CustomersRepository.h"
+#include "features/expenses/services/ExpenseRemindersRepository.h"
+#include "features/expenses/services/ExpensesRepository.h"
 #include "features/inventory/services/InventoryRepository.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/purchases/services/PurchasesRepository.h"
@@ -24,6 +26,8 @@ ServiceSet createLocalServices(BusinessContext& context)
     services.saleSessions = std::make_shared<SaleSessionsRepository>(context.store(), context.deviceIdentity());
     services.sales = std::make_shared<SalesRepository>(context.store(), *context.operations(), context.cashLedger());
     services.customers = std::make_shared<CustomersRepository>(context.store(), *services.cash);
+    services.expenses = std::make_shared<ExpensesRepository>(context.store());
+    services.reminders = std::make_shared<ExpenseRemindersRepository>(context.store(), *services.expenses);
     services.products = std::make_shared<ProductsRepository>(context.store(), *context.operations());
     // A cost that becomes known gives past lines of that product their profit.
     services.products->setCostBackfill(

@@ -37,7 +37,7 @@ using Calls = QList<QJsonArray>;
 const QStringList kCollections { WebKeys::products, WebKeys::categories, WebKeys::customers, WebKeys::sales,
     WebKeys::saleItems, WebKeys::inventoryLogs, WebKeys::saleSessions, WebKeys::debtReceipts, WebKeys::debtPayments,
     WebKeys::outboxOperations, WebKeys::inboxReceipts, WebKeys::peerCursors, WebKeys::suppliers, WebKeys::purchases,
-    WebKeys::purchaseItems };
+    WebKeys::purchaseItems, WebKeys::expenses, WebKeys::expenseReminders };
 
 const QString kUnknownId = QStringLiteral("00000000-0000-4000-8000-000000000000");
 
@@ -138,7 +138,8 @@ const QStringList kAmountFields { QStringLiteral("cost_price"), QStringLiteral("
 const QStringList kQuantityFields { QStringLiteral("stock_quantity"), QStringLiteral("min_stock_alert"),
     QStringLiteral("quantity"), QStringLiteral("quantity_change"), QStringLiteral("previous_stock"),
     QStringLiteral("new_stock") };
-const QStringList kNameFields { QStringLiteral("name"), QStringLiteral("label"), QStringLiteral("product_name") };
+const QStringList kNameFields { QStringLiteral("name"), QStringLiteral("label"), QStringLiteral("product_name"),
+    QStringLiteral("title") };
 const QStringList kCodeFields { QStringLiteral("barcode"), QStringLiteral("sku"), QStringLiteral("phone"),
     QStringLiteral("unit"), QStringLiteral("sale_unit"), QStringLiteral("customer_id"), QStringLiteral("product_id"),
     QStringLiteral("sale_id"), QStringLiteral("category_id"), QStringLiteral("supplier_id"),
@@ -260,6 +261,8 @@ struct SeededIds
     QString session;
     QString operation;
     QString supplier;
+    QString expense; // in cash
+    QString reminder; // monthly
 };
 
 QList<QJsonValue> badValues(const SeededIds& ids)
@@ -373,6 +376,27 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
         { QStringLiteral("customers.getUnpaidDebtSales"), { ids.customer } },
         { QStringLiteral("customers.recordDebtPayment"),
             { ids.customer, 5, QJsonObject { { QStringLiteral("saleId"), ids.debtSale } } } },
+        { QStringLiteral("expenses.getAllExpenses"), {} },
+        { QStringLiteral("expenses.createExpense"),
+            { QJsonObject { { QStringLiteral("title"), QStringLiteral("Loyer") }, { QStringLiteral("amount"), 150 },
+                { QStringLiteral("category"), QStringLiteral("RENT") },
+                { QStringLiteral("payment_method"), QStringLiteral("CASH") },
+                { QStringLiteral("receipt_image_path"), QStringLiteral("recu.jpg") },
+                { QStringLiteral("note"), QStringLiteral("Mars") } } } },
+        { QStringLiteral("expenses.deleteExpense"), { ids.expense } },
+        { QStringLiteral("expenses.purgeExpensesHistory"), {} },
+        { QStringLiteral("expenses.getTotalExpenses"), { 0, now } },
+        { QStringLiteral("reminders.getAllReminders"), {} },
+        { QStringLiteral("reminders.createReminder"),
+            { QJsonObject { { QStringLiteral("title"), QStringLiteral("Électricité") },
+                { QStringLiteral("amount"), 4200 }, { QStringLiteral("category"), QStringLiteral("ELECTRICITY") },
+                { QStringLiteral("recurrence"), QStringLiteral("monthly") }, { QStringLiteral("due_date"), now },
+                { QStringLiteral("remind_days_before"), 5 } } } },
+        { QStringLiteral("reminders.deleteReminder"), { ids.reminder } },
+        { QStringLiteral("reminders.markPaid"), { ids.reminder, QStringLiteral("CARD") } },
+        { QStringLiteral("reminders.reminderStatus"),
+            { QJsonObject { { QStringLiteral("due_date"), now }, { QStringLiteral("remind_days_before"), 3 } }, now } },
+        { QStringLiteral("reminders.nextMonthlyDue"), { now, now } },
         { QStringLiteral("inventory.getProductLogs"), { ids.product } },
         { QStringLiteral("inventory.getAllLogs"), { 10 } },
         { QStringLiteral("inventory.createLog"),
@@ -534,6 +558,12 @@ void TestServiceBoundary::initTestCase()
     QVERIFY(!pending.isEmpty());
     m_ids.operation = pending.first().toObject().value(QStringLiteral("operation_id")).toString();
     shop.call(QStringLiteral("operations.upsertPeerCursor"), { QStringLiteral("peer-device"), 2 });
+    m_ids.expense = text(shop.call(QStringLiteral("expenses.createExpense"),
+        { QJsonObject { { QStringLiteral("title"), QStringLiteral("Loyer") }, { QStringLiteral("amount"), 100 } } }));
+    m_ids.reminder = text(shop.call(QStringLiteral("reminders.createReminder"),
+        { QJsonObject { { QStringLiteral("title"), QStringLiteral("Internet") }, { QStringLiteral("amount"), 30 },
+            { QStringLiteral("recurrence"), QStringLiteral("monthly") },
+            { QStringLiteral("due_date"), QDateTime::currentMSecsSinceEpoch() } } }));
     QCOMPARE(storedFault(shop), QString());
 }
 
@@ -672,6 +702,16 @@ void TestServiceBoundary::everyCallRefusesOrStoresSensibly_data()
     row("text: supplier name of 120,000 characters", QStringLiteral("purchases.createSupplier"),
         { QJsonObject { { QStringLiteral("name"), QString(120'000, u's') } } }, "input.textTooLong");
     row("time: purge up to 1e308", QStringLiteral("cash.purgeMovementsPeriod"), { 0, 1e308 }, "usage");
+    row("amount: cash expense beyond hundredths", QStringLiteral("expenses.createExpense"),
+        { QJsonObject { { QStringLiteral("title"), QStringLiteral("Loyer") }, { QStringLiteral("amount"), 1e300 } } },
+        "cash.invalid");
+    row("choice: expense paid by DEBT", QStringLiteral("expenses.createExpense"),
+        { QJsonObject { { QStringLiteral("title"), QStringLiteral("Loyer") }, { QStringLiteral("amount"), 5 },
+            { QStringLiteral("payment_method"), QStringLiteral("DEBT") } } },
+        "input.unknownChoice");
+    row("reference: paying an unknown reminder", QStringLiteral("reminders.markPaid"), { kUnknownId }, "message022");
+    row("time: next monthly due after year 9999", QStringLiteral("reminders.nextMonthlyDue"), { 1e15, 0 },
+        "product.expiryInvalid");
 }
 
 void TestServiceBoundary::everyCallRefusesOrStoresSensibly()

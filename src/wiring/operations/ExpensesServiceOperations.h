@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// expenses.* for the CLI.
+void registerExpensesServiceOperations(ServiceOperationRegistry& registry);
