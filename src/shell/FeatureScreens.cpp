@@ -7,6 +7,7 @@
 #include "features/pos/ui/PosScreens.h"
 #include "features/pos/ui/PosSettingsScreens.h"
 #include "features/products/ui/ProductsScreens.h"
+#include "features/purchases/ui/PurchasesScreens.h"
 #include "features/settings/ui/SettingsScreens.h"
 #include "shell/ScreenContext.h"
 
@@ -20,4 +21,5 @@ void registerFeatureScreens(const ScreenContext& context)
     registerSettingsScreens(context);
     registerCashScreens(context);
     registerCustomersScreens(context);
+    registerPurchasesScreens(context);
 }

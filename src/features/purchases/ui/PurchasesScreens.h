@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// The purchases and suppliers screen at /purchases.
+void registerPurchasesScreens(const ScreenContext& context);
