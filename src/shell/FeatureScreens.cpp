@@ -3,6 +3,7 @@
 #include "features/cash/ui/CashScreens.h"
 #include "features/categories/ui/CategoriesScreens.h"
 #include "features/customers/ui/CustomersScreens.h"
+#include "features/expenses/ui/ExpensesScreens.h"
 #include "features/inventory/ui/InventoryScreens.h"
 #include "features/pos/ui/PosScreens.h"
 #include "features/pos/ui/PosSettingsScreens.h"
@@ -21,5 +22,6 @@ void registerFeatureScreens(const ScreenContext& context)
     registerSettingsScreens(context);
     registerCashScreens(context);
     registerCustomersScreens(context);
+    registerExpensesScreens(context);
     registerPurchasesScreens(context);
 }
