@@ -63,14 +63,17 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
             }
         }
         // Then the catalogue and money screens, once the till has seen the demo data in, with the
-        // product form and a debt settlement open over their screens.
+        // product form, a debt settlement and the purchase forms open over their screens.
         const QList<QPair<QString, QString>> looks { { QStringLiteral("ar"), QStringLiteral("light") },
             { QStringLiteral("ar"), QStringLiteral("dark") }, { QStringLiteral("fr"), QStringLiteral("light") },
             { QStringLiteral("fr"), QStringLiteral("dark") } };
         const QList<QPair<QString, QString>> views { { QStringLiteral("products"), QString() },
             { QStringLiteral("products"), QStringLiteral("form") }, { QStringLiteral("customers"), QString() },
             { QStringLiteral("customers"), QStringLiteral("settle") }, { QStringLiteral("cash"), QString() },
-            { QStringLiteral("categories"), QString() }, { QStringLiteral("inventory"), QString() } };
+            { QStringLiteral("categories"), QString() }, { QStringLiteral("inventory"), QString() },
+            { QStringLiteral("purchases"), QString() }, { QStringLiteral("purchases"), QStringLiteral("purchase") },
+            { QStringLiteral("purchases"), QStringLiteral("suppliers") },
+            { QStringLiteral("purchases"), QStringLiteral("supplier") } };
         for (const auto& [language, theme] : looks) {
             for (const auto& [screen, stage] : views) {
                 const QString name = stage.isEmpty() ? screen : screen + u'-' + stage;

@@ -11,6 +11,7 @@
 #include "features/products/services/ProductsRepository.h"
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
+#include "features/purchases/services/PurchasesRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "services/ProtectedServices.h"
 #include "services/ServiceSet.h"
@@ -215,6 +216,13 @@ void TestDemoShopSeeder::salesSpreadOverTheDaysUpToNow()
             && log.toObject().value(QStringLiteral("quantity_change")).toDouble() > 0;
     });
     QVERIFY2(deliveries > 0, qPrintable(QString::number(deliveries)));
+    // Each delivery is a purchase invoice, mostly from the shop's suppliers.
+    const QJsonArray purchases = call([](ServiceSet& s) { return s.purchases->getAllPurchases(); });
+    QVERIFY(purchases.size() >= 4);
+    QCOMPARE(call([](ServiceSet& s) { return s.purchases->getAllSuppliers(); }).size(), 3);
+    const qsizetype fromSuppliers = std::count_if(purchases.cbegin(), purchases.cend(),
+        [](const QJsonValue& purchase) { return purchase.toObject().contains(QStringLiteral("supplier_id")); });
+    QVERIFY(fromSuppliers > 0 && fromSuppliers < purchases.size());
     QVERIFY(perMethod.value(QStringLiteral("CARD")) > 0);
     QVERIFY(perMethod.value(QStringLiteral("DEBT")) > 0);
 }

@@ -8,10 +8,10 @@
 #include "features/demo/services/DemoCatalogue.h"
 #include "features/demo/services/DemoProductPhoto.h"
 #include "features/demo/services/Ean13.h"
-#include "features/inventory/services/InventoryRepository.h"
 #include "features/products/services/PricingRules.h"
 #include "features/products/services/ProductImage.h"
 #include "features/products/services/ProductsRepository.h"
+#include "features/purchases/services/PurchasesRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "services/ServiceSet.h"
 
@@ -128,6 +128,7 @@ public:
         m_clock.set(at(setUpDay, 7 * 60));
         const int categories = createCatalogue(setUpDay);
         createCustomers(setUpDay);
+        createSuppliers(setUpDay);
         const qint64 catalogueMs = timer.elapsed();
         m_clock.set(at(m_first, 7 * 60 + 45));
         m_services.cash->adjust(QStringLiteral("opening"), 20000, QString());
@@ -260,6 +261,21 @@ private:
         }
     }
 
+    void createSuppliers(const QDate& day)
+    {
+        m_clock.set(at(day, 13 * 60));
+        m_supplierIds.append(
+            m_services.purchases->createSupplier({ { QStringLiteral("name"), QStringLiteral("Grossiste Amal") },
+                { QStringLiteral("phone"), QStringLiteral("0550 41 22 87") } }));
+        m_clock.set(at(day, 13 * 60 + 1));
+        m_supplierIds.append(
+            m_services.purchases->createSupplier({ { QStringLiteral("name"), QStringLiteral("Laiterie Nedjma") },
+                { QStringLiteral("phone"), QStringLiteral("0661 30 75 14") } }));
+        m_clock.set(at(day, 13 * 60 + 2));
+        m_supplierIds.append(m_services.purchases->createSupplier(
+            { { QStringLiteral("name"), QStringLiteral("Sarl Rahma Distribution") } }));
+    }
+
     void sellDay(const QDate& day)
     {
         const int dayIndex = int(m_first.daysTo(day));
@@ -298,17 +314,27 @@ private:
         }
     }
 
+    // One purchase invoice per delivery, at the products' own cost, so the stock history and the
+    // purchases screen tell the same story; now and then bought from a walk-in seller.
     void restock()
     {
+        QJsonArray items;
         for (StockedProduct& product : m_products) {
             if (!product.sellable || product.stock >= product.shelfStock * 0.35)
                 continue;
             const double delivered = std::round((product.shelfStock - product.stock) * 1000) / 1000;
-            m_services.inventory->createLog({ { QStringLiteral("product_id"), product.id },
-                { QStringLiteral("change_type"), QStringLiteral("PURCHASE") },
-                { QStringLiteral("quantity_change"), delivered } });
+            items.append(QJsonObject { { QStringLiteral("product_id"), product.id },
+                { QStringLiteral("quantity"), delivered }, { QStringLiteral("unit_cost_price"), product.cost } });
             product.stock = product.shelfStock;
         }
+        if (items.isEmpty())
+            return;
+        ++m_deliveries;
+        QJsonObject input { { QStringLiteral("items"), items },
+            { QStringLiteral("notes"), QStringLiteral("BL n° %1").arg(1040 + m_deliveries) } };
+        if (m_deliveries % 4 != 0)
+            input.insert(QStringLiteral("supplier_id"), m_supplierIds.at(m_deliveries % m_supplierIds.size()));
+        m_services.purchases->createPurchase(input);
     }
 
     void payDebts()
@@ -423,6 +449,8 @@ private:
     QList<StockedProduct> m_products;
     QStringList m_customerIds;
     QStringList m_creditCustomerIds;
+    QStringList m_supplierIds;
+    int m_deliveries = 0;
     int m_sales = 0;
 };
 

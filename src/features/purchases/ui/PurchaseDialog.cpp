@@ -13,12 +13,15 @@
 #include "shell/kit/Input.h"
 #include "shell/kit/LayoutClearing.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/DialogHost.h"
 
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -57,6 +60,7 @@ PurchaseDialog::PurchaseDialog(QWidget* host)
     , m_supplierChips(new QWidget)
     , m_productLabel(fieldLabel())
     , m_productChips(new QWidget)
+    , m_productScroll(new VerticalScrollArea)
     , m_supplierGroup(new QButtonGroup(this))
     , m_productGroup(new QButtonGroup(this))
     , m_quantity(new Input)
@@ -107,7 +111,11 @@ PurchaseDialog::PurchaseDialog(QWidget* host)
     layout->addWidget(m_supplierLabel);
     layout->addWidget(m_supplierChips);
     layout->addWidget(m_productLabel);
-    layout->addWidget(m_productChips);
+    // A shop has many products: their chips scroll in a box of their own, so the quantity and
+    // price stay in view.
+    m_productScroll->setPage(m_productChips);
+    m_productScroll->setMaximumHeight(productBoxHeight);
+    layout->addWidget(m_productScroll);
     auto* amounts = new QHBoxLayout;
     amounts->setSpacing(Theme::Spacing::sm);
     amounts->addWidget(m_quantity, 1);
@@ -264,6 +272,11 @@ void PurchaseDialog::rebuildChips()
     // Keyboard use: the focus stays on the chosen chip rather than falling out of the dialog.
     if (focusInside && chosen)
         chosen->setFocus();
+    if (chosen)
+        QTimer::singleShot(0, this, [this, chip = QPointer<ChipButton>(chosen)] {
+            if (chip)
+                m_productScroll->ensureWidgetVisible(chip);
+        });
 }
 
 void PurchaseDialog::refreshUnits()

@@ -12,6 +12,7 @@ class Input;
 class QButtonGroup;
 class QVBoxLayout;
 class ThemedLabel;
+class VerticalScrollArea;
 
 // The new purchase invoice, one product per invoice: the supplier (or the walk-in one), the
 // product, the quantity and unit price in its base or sale unit, the live total and notes. It
@@ -20,6 +21,8 @@ class PurchaseDialog : public Modal
 {
     Q_OBJECT
 public:
+    static constexpr int productBoxHeight = 168;
+
     explicit PurchaseDialog(QWidget* host);
 
     // The screen's latest lists. A product still listed stays chosen; with none chosen yet the
@@ -69,6 +72,7 @@ private:
     QWidget* m_supplierChips;
     ThemedLabel* m_productLabel;
     QWidget* m_productChips;
+    VerticalScrollArea* m_productScroll;
     QButtonGroup* m_supplierGroup;
     QButtonGroup* m_productGroup;
     Input* m_quantity;
