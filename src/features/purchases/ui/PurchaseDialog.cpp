@@ -272,11 +272,28 @@ void PurchaseDialog::rebuildChips()
     // Keyboard use: the focus stays on the chosen chip rather than falling out of the dialog.
     if (focusInside && chosen)
         chosen->setFocus();
-    if (chosen)
-        QTimer::singleShot(0, this, [this, chip = QPointer<ChipButton>(chosen)] {
-            if (chip)
-                m_productScroll->ensureWidgetVisible(chip);
-        });
+    QTimer::singleShot(0, this, [this, chip = QPointer<ChipButton>(chosen)] {
+        fitProductBox();
+        if (chip)
+            m_productScroll->ensureWidgetVisible(chip);
+    });
+}
+
+void PurchaseDialog::fitProductBox()
+{
+    // As tall as the chips need, up to the box's height; before the first showing the viewport
+    // has no width yet, so the box's usual one stands in.
+    int width = m_productScroll->viewport()->width();
+    if (width < Theme::Spacing::md * 4)
+        width = maximumBoxWidth() - 2 * Theme::Spacing::lg;
+    const int needed = m_productChips->layout()->heightForWidth(width);
+    m_productScroll->setFixedHeight(qBound(0, needed, productBoxHeight));
+}
+
+void PurchaseDialog::showEvent(QShowEvent* event)
+{
+    Modal::showEvent(event);
+    fitProductBox();
 }
 
 void PurchaseDialog::refreshUnits()

@@ -57,10 +57,12 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuildChips();
     void refreshUnits();
+    void fitProductBox();
     void refreshTotal();
     void fillPrice();
     void requestSave();
