@@ -311,6 +311,30 @@ private slots:
         QVERIFY(!dialog->inSaleUnit());
     }
 
+    void arabicReadsRightToLeftAndEscapeCloses()
+    {
+        PurchasesFixture f;
+        setTranslationLanguage(QStringLiteral("ar"));
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        f.seed(WebKeys::products, { product(QStringLiteral("حليب"), 2, 90) });
+        PurchasesScreen* screen = f.open();
+        QVERIFY(screen);
+        QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(screen->tabs()->button(QStringLiteral("purchases"))->title(),
+            Translator::translate(Language::Arabic, QStringLiteral("message365")));
+        PurchaseDialog* dialog = screen->purchaseDialog();
+        QTest::mouseClick(screen->addPurchaseButton(), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->productChips().first()->text(),
+            QStringLiteral("حليب ") + Translator::translate(Language::Arabic, QStringLiteral("message383"))
+                + QStringLiteral(" 2)"));
+        QTest::keyClick(dialog->quantityInput()->lineEdit(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(f.stored(WebKeys::purchases).isEmpty());
+        setTranslationLanguage(QStringLiteral("fr"));
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
     void wrongEntriesAreRefusedBeforeSaving_data()
     {
         QTest::addColumn<QString>("quantity");
