@@ -6,6 +6,7 @@
 #include "features/purchases/services/PurchasesRepository.h"
 #include "services/ServiceSet.h"
 #include "store/LocalStore.h"
+#include "store/SqliteDatabase.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "wiring/BusinessContext.h"
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +280,58 @@ private slots:
         // Nothing half-written waits on disk either.
         shop.reopen();
         QCOMPARE(shop.fingerprint(), before);
+    }
+
+    // A process killed while the purchase commits (inside SQLite's commit hook) or right after it:
+    // the next start finds the purchase absent or whole, never stock without its invoice.
+    void aPurchaseKilledMidwayIsWholeOrAbsent_data()
+    {
+        QTest::addColumn<bool>("killedBeforeCommit");
+        QTest::newRow("killed inside the commit") << true;
+        QTest::newRow("killed right after it") << false;
+    }
+
+    void aPurchaseKilledMidwayIsWholeOrAbsent()
+    {
+        QFETCH(bool, killedBeforeCommit);
+        TestDataDir dir;
+        {
+            LocalStore store(dir.databasePath());
+            store.webSave(
+                WebKeys::products, { product(QStringLiteral("p"), 4, 80), product(QStringLiteral("q"), 1, 5) });
+        }
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            LocalStore store(dir.databasePath());
+            store.ensureReady(); // its own start-up writes are not the purchase's
+            store.database().setCommitProbe([killedBeforeCommit](bool beforeCommit) {
+                if (beforeCommit == killedBeforeCommit)
+                    _exit(7);
+            });
+            PurchasesRepository(store).createPurchase(
+                invoice({ line(QStringLiteral("p"), 10, 95), line(QStringLiteral("q"), 2, 6) }));
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 7);
+
+        LocalStore store(dir.databasePath());
+        const qsizetype purchases = store.webLoad(WebKeys::purchases).size();
+        const qsizetype items = store.webLoad(WebKeys::purchaseItems).size();
+        const qsizetype logs = store.webLoad(WebKeys::inventoryLogs).size();
+        const QJsonArray products = store.webLoad(WebKeys::products);
+        const double stock = products.at(0).toObject().value(QStringLiteral("stock_quantity")).toDouble();
+        const double otherStock = products.at(1).toObject().value(QStringLiteral("stock_quantity")).toDouble();
+        if (killedBeforeCommit) {
+            QCOMPARE(QList<qsizetype>({ purchases, items, logs }), QList<qsizetype>({ 0, 0, 0 }));
+            QCOMPARE(QList<double>({ stock, otherStock }), QList<double>({ 4, 1 }));
+        } else {
+            QCOMPARE(QList<qsizetype>({ purchases, items, logs }), QList<qsizetype>({ 1, 2, 2 }));
+            QCOMPARE(QList<double>({ stock, otherStock }), QList<double>({ 14, 3 }));
+        }
     }
 
     void suppliersAreAPlainList()
