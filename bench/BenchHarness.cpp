@@ -28,6 +28,8 @@ constexpr int kSales = 200;
 constexpr int kSessionSearches = 50;
 constexpr int kUpdates = 200;
 constexpr int kDeletes = 200;
+constexpr int kExpenseWrites = 200;
+constexpr int kExpenseScreenLoads = 20;
 constexpr int kColdRuns = 5;
 constexpr int kSearches = 200;
 constexpr int kLookups = 1000;
@@ -158,6 +160,9 @@ QJsonObject BenchHarness::measure(const QString& size)
     attempt(QStringLiteral("search"),
         { QStringLiteral("search"), dataset, kSearchText, number(kSearches), number(kLookups) });
 
+    progress(QStringLiteral("%1: expenses screen load (%2 times)").arg(size).arg(kExpenseScreenLoads));
+    attempt(QStringLiteral("expensesLoad"), { QStringLiteral("expenses-load"), dataset, number(kExpenseScreenLoads) });
+
     // The runs that write share one copy, one process each, the purge last.
     const QString scratch = scratchCopy(dataset, size);
     progress(QStringLiteral("%1: till session with %2 sales (on a copy)").arg(size).arg(kSales));
@@ -167,6 +172,8 @@ QJsonObject BenchHarness::measure(const QString& size)
     attempt(QStringLiteral("updates"), { QStringLiteral("updates"), scratch, number(kUpdates) });
     progress(QStringLiteral("%1: %2 sale deletes").arg(size).arg(kDeletes));
     attempt(QStringLiteral("deletes"), { QStringLiteral("deletes"), scratch, number(kDeletes) });
+    progress(QStringLiteral("%1: %2 expenses and %2 reminder payments").arg(size).arg(kExpenseWrites));
+    attempt(QStringLiteral("expenses"), { QStringLiteral("expenses"), scratch, number(kExpenseWrites) });
     progress(QStringLiteral("%1: purge of the whole sales history (%2 s at most)").arg(size).arg(kPurgeLimitMs / 1000));
     const qint64 salesBefore = storedRecordCount(scratch, WebKeys::sales);
     Stopwatch purgeClock;
@@ -231,6 +238,10 @@ int BenchHarness::runChild(const QStringList& arguments)
             result = BenchRuns::productUpdates(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("deletes"))
             result = BenchRuns::saleDeletes(directory, arguments.value(2).toInt());
+        else if (mode == QLatin1String("expenses"))
+            result = BenchRuns::expenseWrites(directory, arguments.value(2).toInt());
+        else if (mode == QLatin1String("expenses-load"))
+            result = BenchRuns::expensesScreenLoad(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("purge"))
             result = BenchRuns::purge(directory);
         else if (mode == QLatin1String("migrate"))

@@ -127,6 +127,7 @@ struct TargetRow
     std::function<QString(const QJsonObject&)> cell;
     QString target;
     std::function<std::optional<QString>(const QJsonObject&)> miss; // empty: no target
+    double maxLargeToSmall = 0; // 0: the ratio is printed, not judged
 };
 
 // The session measures the floor right before its sales; the other write runs follow it at once.
@@ -307,6 +308,24 @@ void BenchReport::printTargets() const
             [](const QJsonObject& r) { return peakMiB(r, "migration"); },
             [](const QJsonObject& r) { return withUnit(peakMiB(r, "migration"), QStringLiteral("MB")); },
             QStringLiteral("(printed)"), {} },
+        { QStringLiteral("createExpense, cash or card, one record"),
+            [](const QJsonObject& r) { return samplesOf(r, "expenses", "create").median(); },
+            [](const QJsonObject& r) { return timing(samplesOf(r, "expenses", "create")); },
+            QStringLiteral("median <= 5 ms, large/small <= 2x"),
+            atMost([](const QJsonObject& r) { return samplesOf(r, "expenses", "create").median(); }, 5,
+                QStringLiteral("ms")),
+            2 },
+        { QStringLiteral("markPaid, monthly reminder: expense + reminder"),
+            [](const QJsonObject& r) { return samplesOf(r, "expenses", "markPaid").median(); },
+            [](const QJsonObject& r) { return timing(samplesOf(r, "expenses", "markPaid")); },
+            QStringLiteral("median <= 5 ms, large/small <= 2x"),
+            atMost([](const QJsonObject& r) { return samplesOf(r, "expenses", "markPaid").median(); }, 5,
+                QStringLiteral("ms")),
+            2 },
+        { QStringLiteral("expenses screen load: every expense, total, reminders"), medianOf("expensesLoad"),
+            sampled("expensesLoad"), QStringLiteral("median <= 50 ms"),
+            atMost(
+                [](const QJsonObject& r) { return samplesOf(r, "expensesLoad").median(); }, 50, QStringLiteral("ms")) },
         { QStringLiteral("searchProducts(\"lai\")"),
             [](const QJsonObject& r) { return samplesOf(r, "search", "search").median(); },
             [](const QJsonObject& r) { return timing(samplesOf(r, "search", "search")); }, QStringLiteral("<= 10 ms"),
@@ -343,6 +362,8 @@ void BenchReport::printTargets() const
         line << (std::isnan(ratio) ? QStringLiteral("-") : number(ratio) + u'x') << row.target;
         // The sale's cost must not grow with the shop.
         if (row.name.startsWith(QLatin1String("sale:")) && !std::isnan(ratio) && ratio > 1.5)
+            misses << QStringLiteral("%1/%2 = %3x").arg(last, first, number(ratio));
+        if (row.maxLargeToSmall > 0 && !std::isnan(ratio) && ratio > row.maxLargeToSmall)
             misses << QStringLiteral("%1/%2 = %3x").arg(last, first, number(ratio));
         if (!row.miss)
             line << QStringLiteral("-");

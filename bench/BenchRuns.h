@@ -23,6 +23,11 @@ QJsonObject search(const QString& dataDirectory, const QString& text, int search
 QJsonObject productUpdates(const QString& dataDirectory, int samples);
 // Deletes stored sales picked at random across the history. Writes.
 QJsonObject saleDeletes(const QString& dataDirectory, int samples);
+// createExpense of `samples` expenses (two cash for one card), then `samples` payments of monthly
+// reminders, cash and card in turn; checks the drawer. Writes.
+QJsonObject expenseWrites(const QString& dataDirectory, int samples);
+// The expenses screen's one call (every expense, the total, the reminders), `samples` times.
+QJsonObject expensesScreenLoad(const QString& dataDirectory, int samples);
 // purgeSalesHistory of every sale, timed, with the peak memory. Writes.
 QJsonObject purge(const QString& dataDirectory);
 // Opens a store written in the legacy layout (evicted from the page cache) up to the first

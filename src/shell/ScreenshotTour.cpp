@@ -81,6 +81,15 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                     QStringLiteral("%1-%2-%3.png").arg(name, language, theme), stage });
             }
         }
+        // The expenses with their reminders once loaded ("list"), a reminder's pay row and both forms.
+        for (const auto& [language, theme] : looks) {
+            for (const char* stage : { "list", "pay", "expense", "reminder" }) {
+                const QString name = qstrcmp(stage, "list") == 0 ? QStringLiteral("expenses")
+                                                                 : QStringLiteral("expenses-") + QLatin1String(stage);
+                m_shots.append({ language, theme, QStringLiteral("/expenses"),
+                    QStringLiteral("%1-%2-%3.png").arg(name, language, theme), QString::fromLatin1(stage) });
+            }
+        }
     }
     if (!QDir().mkpath(directory)) {
         qCCritical(lcScreenshots) << "Cannot create the screenshot folder" << directory;

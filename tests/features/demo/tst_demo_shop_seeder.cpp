@@ -5,6 +5,9 @@
 #include "features/demo/services/DemoCatalogue.h"
 #include "features/demo/services/DemoShopSeeder.h"
 #include "features/demo/services/Ean13.h"
+#include "features/expenses/services/ExpenseRemindersRepository.h"
+#include "features/expenses/services/ExpensesRepository.h"
+#include "features/expenses/services/ReminderSchedule.h"
 #include "features/inventory/services/InventoryRepository.h"
 #include "features/products/services/Expiry.h"
 #include "features/products/services/PricingRules.h"
@@ -65,6 +68,7 @@ private slots:
     void catalogueHasEveryKindOfArticle();
     void salesSpreadOverTheDaysUpToNow();
     void balancesFollowTheSales();
+    void runningCostsAndRemindersAreThere();
 
 private:
     TestDataDir m_dir;
@@ -256,6 +260,32 @@ void TestDemoShopSeeder::balancesFollowTheSales()
     }
     QVERIFY(inDebt >= 3);
     QVERIFY(call([](ServiceSet& s) { return s.cash->getBalance(); }) > 0);
+}
+
+// The month's bills were paid along the way, and the reminders show every state.
+void TestDemoShopSeeder::runningCostsAndRemindersAreThere()
+{
+    const QJsonArray expenses = call([](ServiceSet& s) { return s.expenses->getAllExpenses(); });
+    QSet<QString> categories;
+    QSet<QString> methods;
+    for (const QJsonValue& value : expenses) {
+        const QJsonObject expense = value.toObject();
+        categories.insert(expense.value(QStringLiteral("category")).toString());
+        methods.insert(expense.value(QStringLiteral("payment_method")).toString());
+        QVERIFY(expense.value(QStringLiteral("created_at")).toDouble() <= double(kEnd));
+    }
+    QVERIFY2(categories.size() >= 5, qPrintable(QStringList(categories.values()).join(u',')));
+    QCOMPARE(methods, (QSet<QString> { QStringLiteral("CASH"), QStringLiteral("CARD") }));
+
+    QSet<QString> states;
+    int monthly = 0;
+    for (const QJsonValue& value : call([](ServiceSet& s) { return s.reminders->getAllReminders(); })) {
+        states.insert(ReminderSchedule::reminderStatus(value.toObject(), kEnd));
+        monthly += value.toObject().value(QStringLiteral("recurrence")).toString() == QLatin1String("monthly");
+    }
+    QCOMPARE(
+        states, (QSet<QString> { ReminderSchedule::overdue, ReminderSchedule::dueSoon, ReminderSchedule::upcoming }));
+    QVERIFY(monthly >= 1);
 }
 
 QTEST_MAIN(TestDemoShopSeeder)

@@ -8,6 +8,8 @@
 #include "features/demo/services/DemoCatalogue.h"
 #include "features/demo/services/DemoProductPhoto.h"
 #include "features/demo/services/Ean13.h"
+#include "features/expenses/services/ExpenseRemindersRepository.h"
+#include "features/expenses/services/ExpensesRepository.h"
 #include "features/products/services/PricingRules.h"
 #include "features/products/services/ProductImage.h"
 #include "features/products/services/ProductsRepository.h"
@@ -134,6 +136,7 @@ public:
         m_services.cash->adjust(QStringLiteral("opening"), 20000, QString());
         for (QDate day = m_first; day <= m_today; day = day.addDays(1))
             sellDay(day);
+        createReminders();
         const qint64 elapsed = timer.elapsed();
         qCInfo(lcDemo) << "Demo shop seeded:" << m_products.size() << "products," << m_sales << "sales in" << elapsed
                        << "ms, catalogue and customers" << catalogueMs << "ms";
@@ -312,6 +315,63 @@ private:
             if (deposit > 0)
                 m_services.cash->adjust(QStringLiteral("withdraw"), deposit, QStringLiteral("Versement à la banque"));
         }
+        payRunningCosts(day);
+    }
+
+    // The month's bills, wages and deliveries; paid from the drawer while it holds enough.
+    void payRunningCosts(const QDate& day)
+    {
+        struct Cost
+        {
+            bool due;
+            const char* title;
+            const char* category;
+            double amount;
+            bool cardOnly;
+            const char* note;
+        };
+        const int dayIndex = int(m_first.daysTo(day));
+        const Cost costs[] = {
+            { day.day() == 1, "Loyer du local", "RENT", 25000, false, "" },
+            { day.day() == 5, "Abonnement Internet", "INTERNET", 2500, true, "" },
+            { day.day() == 12, "Facture d’électricité", "ELECTRICITY", 4800, false, "" },
+            { day.day() == 28, "Salaire du vendeur", "SALARY", 30000, false, "Mourad, mois complet" },
+            { dayIndex % 7 == 4, "Transport de marchandise", "TRANSPORT", 1500, false, "" },
+            { dayIndex == 20, "Balance électronique", "EQUIPMENT", 12000, true, "Garantie un an" },
+            { dayIndex % 9 == 7, "Sacs et produits d’entretien", "OTHER", 650, false, "" },
+        };
+        for (const Cost& cost : costs) {
+            const qint64 when = at(day, 18 * 60 + 15);
+            if (!cost.due || when >= m_end)
+                continue;
+            m_clock.set(when);
+            const bool cash = !cost.cardOnly && m_services.cash->getBalance() >= cost.amount;
+            QJsonObject input { { QStringLiteral("title"), QString::fromUtf8(cost.title) },
+                { QStringLiteral("category"), QString::fromLatin1(cost.category) },
+                { QStringLiteral("amount"), cost.amount },
+                { QStringLiteral("payment_method"), cash ? QStringLiteral("CASH") : QStringLiteral("CARD") } };
+            if (*cost.note)
+                input.insert(QStringLiteral("note"), QString::fromUtf8(cost.note));
+            m_services.expenses->createExpense(input);
+        }
+    }
+
+    // Bills to come as the shop stands today: one overdue, one due in two days, monthly ones.
+    void createReminders()
+    {
+        m_clock.set(m_end - 60 * 60 * 1000);
+        const QDate nextMonth = m_today.addMonths(1);
+        const auto remind = [this](const char* title, const char* category, double amount, const char* recurrence,
+                                const QDate& due) {
+            m_services.reminders->createReminder({ { QStringLiteral("title"), QString::fromUtf8(title) },
+                { QStringLiteral("category"), QString::fromLatin1(category) }, { QStringLiteral("amount"), amount },
+                { QStringLiteral("recurrence"), QString::fromLatin1(recurrence) },
+                { QStringLiteral("due_date"), due.startOfDay().toMSecsSinceEpoch() } });
+        };
+        remind("Facture d’eau", "OTHER", 1900, "once", m_today.addDays(-3));
+        remind("Abonnement Internet", "INTERNET", 2500, "monthly", m_today.addDays(2));
+        remind("Loyer du local", "RENT", 25000, "monthly", QDate(nextMonth.year(), nextMonth.month(), 1));
+        remind("Assurance du local", "OTHER", 8400, "once", m_today.addDays(20));
     }
 
     // One purchase invoice per delivery, at the products' own cost, so the stock history and the
