@@ -17,6 +17,7 @@
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/Modal.h"
+#include "shell/kit/SearchField.h"
 #include "shell/navigation/AppHeader.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/NavigationShell.h"
@@ -275,9 +276,38 @@ private slots:
         QCOMPARE(card->totalText(), formatCurrency(950));
         QCOMPARE(card->notesText(), fr("message116") + QStringLiteral(" BL 118"));
         QVERIFY(card->badge()->text().endsWith(fr("message371")));
-        // The chip shows the new stock.
+        // Opened again, the chip shows the new stock.
+        QTest::mouseClick(screen->addPurchaseButton(), Qt::LeftButton);
         QCOMPARE(dialog->productChips().first()->text(),
             QStringLiteral("Lait ") + fr("message383") + QStringLiteral(" 14)"));
+    }
+
+    void aLargeCatalogueIsSearchedRatherThanListed()
+    {
+        PurchasesFixture f;
+        QJsonArray products;
+        for (int i = 0; i < 150; ++i)
+            products.append(product(QStringLiteral("Article %1").arg(i, 3, 10, QLatin1Char('0')), i, 10,
+                { { QStringLiteral("barcode"), QStringLiteral("613%1").arg(i, 10, 10, QLatin1Char('0')) } }));
+        f.seed(WebKeys::products, products);
+        PurchasesScreen* screen = f.open();
+        QVERIFY(screen);
+        PurchaseDialog* dialog = screen->purchaseDialog();
+        QTest::mouseClick(screen->addPurchaseButton(), Qt::LeftButton);
+        QVERIFY(dialog->productSearch()->isVisible());
+        QCOMPARE(dialog->productChips().size(), PurchaseDialog::maxProductChips);
+
+        // By barcode: one product, and the chosen first one stays offered beside it.
+        QTest::keyClicks(dialog->productSearch()->lineEdit(), QStringLiteral("6130000000142"));
+        QStringList shown;
+        for (ChipButton* chip : dialog->productChips())
+            shown << chip->objectName();
+        QCOMPARE(shown, (QStringList { QStringLiteral("choice_Article 000"), QStringLiteral("choice_Article 142") }));
+        QTest::mouseClick(dialog->productChips().last(), Qt::LeftButton);
+        QCOMPARE(dialog->productId(), QStringLiteral("Article 142"));
+        QVERIFY(f.reloadsAfter([&] { QTest::mouseClick(dialog->saveButton(), Qt::LeftButton); }));
+        QCOMPARE(f.stored(WebKeys::purchaseItems).first().toObject().value(QStringLiteral("product_id")).toString(),
+            QStringLiteral("Article 142"));
     }
 
     void cartonsAreStoredAsPiecesAtThePieceCost()

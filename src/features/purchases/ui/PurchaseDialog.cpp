@@ -12,6 +12,7 @@
 #include "shell/kit/FlowLayout.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/LayoutClearing.h"
+#include "shell/kit/SearchField.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/DialogHost.h"
@@ -46,6 +47,16 @@ QString baseUnitName(const QJsonObject& product)
     return Translator::hasKey(Translator::language(), key) ? t(key) : unit;
 }
 
+// Name, barcode or SKU containing the search, ignoring case.
+bool matchesSearch(const QJsonObject& product, const QString& search)
+{
+    for (const char* field : { "name", "barcode", "sku" }) {
+        if (product.value(QLatin1String(field)).toString().contains(search, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString stockText(const QJsonObject& product)
 {
     return formatQuantity(product.value(QStringLiteral("stock_quantity")).toDouble(0));
@@ -59,6 +70,7 @@ PurchaseDialog::PurchaseDialog(QWidget* host)
     , m_supplierLabel(fieldLabel())
     , m_supplierChips(new QWidget)
     , m_productLabel(fieldLabel())
+    , m_productSearch(new SearchField)
     , m_productChips(new QWidget)
     , m_productScroll(new VerticalScrollArea)
     , m_supplierGroup(new QButtonGroup(this))
@@ -111,6 +123,7 @@ PurchaseDialog::PurchaseDialog(QWidget* host)
     layout->addWidget(m_supplierLabel);
     layout->addWidget(m_supplierChips);
     layout->addWidget(m_productLabel);
+    layout->addWidget(m_productSearch);
     // A shop has many products: their chips scroll in a box of their own, so the quantity and
     // price stay in view.
     m_productScroll->setPage(m_productChips);
@@ -131,6 +144,9 @@ PurchaseDialog::PurchaseDialog(QWidget* host)
     layout->addLayout(buttons);
     setContent(content);
 
+    m_productSearch->setObjectName(QStringLiteral("purchaseProductSearch"));
+    m_productSearch->hide();
+    connect(m_productSearch, &SearchField::textEdited, this, &PurchaseDialog::rebuildChips);
     connect(m_quantity->lineEdit(), &QLineEdit::textChanged, this, &PurchaseDialog::refreshTotal);
     connect(m_price->lineEdit(), &QLineEdit::textChanged, this, &PurchaseDialog::refreshTotal);
     for (Input* input : { m_quantity, m_price, m_notes })
@@ -161,7 +177,12 @@ void PurchaseDialog::setChoices(const QJsonArray& suppliers, const QJsonArray& p
             fillPrice();
         }
     }
-    rebuildChips();
+    m_productSearch->setVisible(products.size() > maxProductChips);
+    // Built when seen: the screen reloads on every visit, mostly with the form closed.
+    if (isVisible())
+        rebuildChips();
+    else
+        m_chipsStale = true;
     refreshUnits();
     refreshTotal();
 }
@@ -230,6 +251,7 @@ QList<ChipButton*> PurchaseDialog::productChips() const
 
 void PurchaseDialog::rebuildChips()
 {
+    m_chipsStale = false;
     const bool focusInside
         = m_supplierChips->isAncestorOf(focusWidget()) || m_productChips->isAncestorOf(focusWidget());
     for (QAbstractButton* button : m_supplierGroup->buttons())
@@ -259,8 +281,7 @@ void PurchaseDialog::rebuildChips()
             id == m_supplierId, [this, id] { chooseSupplier(id); });
     }
     ChipButton* chosen = nullptr;
-    for (const QJsonValue& value : std::as_const(m_products)) {
-        const QJsonObject product = value.toObject();
+    for (const QJsonObject& product : shownProducts()) {
         const QString id = product.value(kIdField).toString();
         ChipButton* chip = addChip(m_productChips, m_productGroup,
             product.value(QStringLiteral("name")).toString() + u' ' + t(QStringLiteral("message383")) + u' '
@@ -279,6 +300,28 @@ void PurchaseDialog::rebuildChips()
     });
 }
 
+QList<QJsonObject> PurchaseDialog::shownProducts() const
+{
+    // A large catalogue would mean thousands of chips: past a screenful the search narrows them,
+    // and the chosen product always stays among them.
+    const QString search = m_productSearch->text().trimmed();
+    QList<QJsonObject> shown;
+    bool chosenShown = false;
+    for (const QJsonValue& value : m_products) {
+        if (shown.size() >= maxProductChips)
+            break;
+        const QJsonObject product = value.toObject();
+        if (!search.isEmpty() && !matchesSearch(product, search))
+            continue;
+        chosenShown = chosenShown || product.value(kIdField).toString() == m_productId;
+        shown.append(product);
+    }
+    const QJsonObject chosen = chosenProduct();
+    if (!chosenShown && !chosen.isEmpty())
+        shown.prepend(chosen);
+    return shown;
+}
+
 void PurchaseDialog::fitProductBox()
 {
     // As tall as the chips need, up to the box's height; before the first showing the viewport
@@ -293,6 +336,8 @@ void PurchaseDialog::fitProductBox()
 void PurchaseDialog::showEvent(QShowEvent* event)
 {
     Modal::showEvent(event);
+    if (m_chipsStale)
+        rebuildChips();
     fitProductBox();
 }
 
@@ -375,6 +420,7 @@ void PurchaseDialog::retranslate()
     m_price->setLabel(t(QStringLiteral("message385")));
     m_notes->setLabel(t(QStringLiteral("message387")));
     m_notes->setPlaceholderText(t(QStringLiteral("message388")));
+    m_productSearch->setPlaceholderText(t(QStringLiteral("message338")));
     m_cancel->setTitle(t(QStringLiteral("message044")));
     m_save->setTitle(t(QStringLiteral("message389")));
 }

@@ -10,6 +10,7 @@ class Button;
 class ChipButton;
 class Input;
 class QButtonGroup;
+class SearchField;
 class QVBoxLayout;
 class ThemedLabel;
 class VerticalScrollArea;
@@ -22,6 +23,7 @@ class PurchaseDialog : public Modal
     Q_OBJECT
 public:
     static constexpr int productBoxHeight = 168;
+    static constexpr int maxProductChips = 60;
 
     explicit PurchaseDialog(QWidget* host);
 
@@ -50,6 +52,7 @@ public:
     QString totalText() const;
     QList<ChipButton*> supplierChips() const;
     QList<ChipButton*> productChips() const;
+    SearchField* productSearch() const { return m_productSearch; }
 
 signals:
     // `input` as createPurchase takes it; `baseQuantity` for the notice.
@@ -63,6 +66,7 @@ private:
     void rebuildChips();
     void refreshUnits();
     void fitProductBox();
+    QList<QJsonObject> shownProducts() const;
     void refreshTotal();
     void fillPrice();
     void requestSave();
@@ -73,6 +77,7 @@ private:
     ThemedLabel* m_supplierLabel;
     QWidget* m_supplierChips;
     ThemedLabel* m_productLabel;
+    SearchField* m_productSearch;
     QWidget* m_productChips;
     VerticalScrollArea* m_productScroll;
     QButtonGroup* m_supplierGroup;
@@ -91,4 +96,5 @@ private:
     QString m_supplierId;
     QString m_productId;
     bool m_inSaleUnit = false;
+    bool m_chipsStale = true;
 };
