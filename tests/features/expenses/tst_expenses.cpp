@@ -5,6 +5,7 @@
 #include "features/expenses/services/ExpensesRepository.h"
 #include "features/expenses/services/ReminderSchedule.h"
 #include "store/LocalStore.h"
+#include "store/SqliteDatabase.h"
 #include "store/WebKeys.h"
 #include "support/TestSupport.h"
 #include "wiring/BusinessContext.h"
@@ -15,6 +16,8 @@
 
 #include <ctime>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -428,6 +431,65 @@ private slots:
         shop.reminders.markPaid(id);
         QCOMPARE(shop.expenses.getAllExpenses().size(), 1);
         QCOMPARE(shop.ledger.balanceMinor(), -50000);
+    }
+
+    // A process killed while the payment commits (inside SQLite's commit hook) or right after it:
+    // the next start finds the reminder unpaid with no expense, or paid, moved and in the drawer.
+    void aPaymentKilledMidwayIsWholeOrAbsent_data()
+    {
+        QTest::addColumn<bool>("killedBeforeCommit");
+        QTest::newRow("killed inside the commit") << true;
+        QTest::newRow("killed right after it") << false;
+    }
+    void aPaymentKilledMidwayIsWholeOrAbsent()
+    {
+        QFETCH(bool, killedBeforeCommit);
+        TestDataDir dir;
+        const qint64 due = at(2026, 3, 15, 9, 30);
+        QString id;
+        {
+            BusinessContext context(dir.path());
+            ExpensesRepository expenses(context.store());
+            id = ExpenseRemindersRepository(context.store(), expenses)
+                     .createReminder({ { QStringLiteral("title"), QStringLiteral("Loyer") },
+                         { QStringLiteral("amount"), 250 }, { QStringLiteral("recurrence"), QStringLiteral("monthly") },
+                         { QStringLiteral("due_date"), due } });
+            context.cashLedger().balanceMinor(); // the drawer's own first write is not the payment's
+        }
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            BusinessContext context(dir.path());
+            context.store().ensureReady();
+            context.store().database().setCommitProbe([killedBeforeCommit](bool beforeCommit) {
+                if (beforeCommit == killedBeforeCommit)
+                    _exit(7);
+            });
+            ExpensesRepository expenses(context.store());
+            ExpenseRemindersRepository(context.store(), expenses).markPaid(id);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 7);
+
+        BusinessContext context(dir.path());
+        ExpensesRepository expenses(context.store());
+        const QJsonObject reminder = field(ExpenseRemindersRepository(context.store(), expenses).getAllReminders(), 0);
+        const qsizetype stored = expenses.getAllExpenses().size();
+        const qint64 balance = context.cashLedger().balanceMinor();
+        if (killedBeforeCommit) {
+            QCOMPARE(stored, 0);
+            QCOMPARE(balance, 0);
+            QCOMPARE(reminder.value(QStringLiteral("due_date")).toInteger(), due);
+            QVERIFY(reminder.value(QStringLiteral("last_paid_at")).isNull());
+        } else {
+            QCOMPARE(stored, 1);
+            QCOMPARE(balance, -25000);
+            QCOMPARE(reminder.value(QStringLiteral("due_date")).toInteger(), at(2026, 4, 15, 9, 30));
+            QCOMPARE(reminder.value(QStringLiteral("last_paid_at")).toInteger(), kNow);
+        }
     }
 };
 
