@@ -326,6 +326,10 @@ void BenchReport::printTargets() const
             sampled("expensesLoad"), QStringLiteral("median <= 50 ms"),
             atMost(
                 [](const QJsonObject& r) { return samplesOf(r, "expensesLoad").median(); }, 50, QStringLiteral("ms")) },
+        { QStringLiteral("createPurchase, 1 line, from a supplier"), medianOf("purchases"), sampled("purchases"),
+            QStringLiteral("median <= 5 ms, large/small <= 2x"),
+            atMost([](const QJsonObject& r) { return samplesOf(r, "purchases").median(); }, 5, QStringLiteral("ms")),
+            2 },
         { QStringLiteral("searchProducts(\"lai\")"),
             [](const QJsonObject& r) { return samplesOf(r, "search", "search").median(); },
             [](const QJsonObject& r) { return timing(samplesOf(r, "search", "search")); }, QStringLiteral("<= 10 ms"),

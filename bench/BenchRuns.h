@@ -28,6 +28,9 @@ QJsonObject saleDeletes(const QString& dataDirectory, int samples);
 QJsonObject expenseWrites(const QString& dataDirectory, int samples);
 // The expenses screen's one call (every expense, the total, the reminders), `samples` times.
 QJsonObject expensesScreenLoad(const QString& dataDirectory, int samples);
+// `samples` one-line purchases of 12 units of products picked at random, from one supplier;
+// checks the stock rose and that neither the drawer nor the sync outbox moved. Writes.
+QJsonObject purchases(const QString& dataDirectory, int samples);
 // purgeSalesHistory of every sale, timed, with the peak memory. Writes.
 QJsonObject purge(const QString& dataDirectory);
 // Opens a store written in the legacy layout (evicted from the page cache) up to the first
