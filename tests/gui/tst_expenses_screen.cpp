@@ -419,6 +419,9 @@ private slots:
         QCOMPARE(cards.size(), count);
         QCOMPARE(cards.first()->expense().value(QStringLiteral("id")).toString(), QStringLiteral("e0"));
         QCOMPARE(cards.last()->expense().value(QStringLiteral("id")).toString(), QStringLiteral("e%1").arg(count - 1));
+        // A reload (after a change) keeps what was laid out, so the list does not jump back.
+        QVERIFY(f.reloaded());
+        QCOMPARE(screen->expenseCards().size(), count);
     }
 
     void aClosedGateShowsTheError()

@@ -194,10 +194,12 @@ void ExpensesScreen::display()
 {
     m_total->setText(formatCurrency(m_totalValue));
     displayReminders();
+    // A reload after a change keeps as many cards as were laid out, so the list stays where it was.
+    const int keep = std::max(int(cardsPerPage), m_shown);
     clearLayout(m_list);
     m_shown = 0;
     m_noExpenses->setVisible(m_expenses.isEmpty());
-    showMoreExpenses();
+    showMoreExpenses(keep);
 }
 
 void ExpensesScreen::displayReminders()
@@ -215,9 +217,9 @@ void ExpensesScreen::displayReminders()
     m_noReminders->setVisible(m_reminderRecords.isEmpty());
 }
 
-void ExpensesScreen::showMoreExpenses()
+void ExpensesScreen::showMoreExpenses(int count)
 {
-    const int end = std::min(int(m_expenses.size()), m_shown + cardsPerPage);
+    const int end = std::min(int(m_expenses.size()), m_shown + count);
     for (; m_shown < end; ++m_shown) {
         auto* card = new ExpenseCard(m_expenses.at(m_shown).toObject());
         connect(card, &ExpenseCard::deleteRequested, this, &ExpensesScreen::confirmDeleteExpense);
@@ -230,7 +232,7 @@ void ExpensesScreen::fillVisibleArea()
     // Until the page scrolls there is no end to reach: keep adding while the view has room.
     QScrollBar* bar = m_content->verticalScrollBar();
     if (m_shown < m_expenses.size() && bar->maximum() - bar->value() < bar->pageStep() / 2)
-        QTimer::singleShot(0, this, &ExpensesScreen::showMoreExpenses);
+        QTimer::singleShot(0, this, [this] { showMoreExpenses(); });
 }
 
 void ExpensesScreen::createExpense(const QJsonObject& input)

@@ -47,8 +47,8 @@ public:
     QString errorText() const;
     bool showsNoReminders() const;
     bool showsNoExpenses() const;
-    // Lays out the next page of cards, as scrolling to the end does.
-    void showMoreExpenses();
+    // Lays out the next `count` cards, as scrolling to the end does.
+    void showMoreExpenses(int count = cardsPerPage);
 
     // The screenshot tour: "expense" and "reminder" open the dialogs, "pay" opens the first
     // reminder's pay row, "done" closes them all.
