@@ -393,6 +393,8 @@ private slots:
         QCOMPARE(moved.value(QStringLiteral("last_paid_at")).toInteger(), kNow);
         QCOMPARE(shop.ledger.balanceMinor(), -30050);
         QCOMPARE(shop.expenses.getAllExpenses().size(), 1);
+        // Expenses and reminders stay on this installation: nothing goes to the sync outbox.
+        QVERIFY(shop.store.webLoad(WebKeys::outboxOperations).isEmpty());
     }
 
     void refusedPaymentsChangeNothing()
