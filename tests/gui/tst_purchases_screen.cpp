@@ -8,6 +8,7 @@
 #include "features/purchases/ui/PurchasesScreens.h"
 #include "features/purchases/ui/SupplierCard.h"
 #include "features/purchases/ui/SupplierDialog.h"
+#include "services/ProtectedServices.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "shell/kit/Badge.h"
@@ -26,6 +27,7 @@
 #include "store/WebKeys.h"
 #include "support/ui/ScreenTestEnvironment.h"
 #include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -339,6 +341,19 @@ private slots:
         QCOMPARE(f.stored(WebKeys::purchases).first().toObject().value(QStringLiteral("total_cost")).toDouble(), 240.0);
         // Back to the base unit for the next invoice.
         QVERIFY(!dialog->inSaleUnit());
+    }
+
+    void aClosedGateShowsTheError()
+    {
+        PurchasesFixture f;
+        ProtectedServices closed(createLocalServices(f.env.business()), [] { return false; });
+        auto* screen = new PurchasesScreen(closed, &f.env.frame());
+        f.screen = screen;
+        QVERIFY(f.reloaded());
+        QVERIFY(screen->showsError());
+        QCOMPARE(screen->errorState()->title(), fr("message020"));
+        QCOMPARE(screen->errorState()->message(), fr("team.dataBlocked"));
+        delete screen;
     }
 
     void arabicReadsRightToLeftAndEscapeCloses()
