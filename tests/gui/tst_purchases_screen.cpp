@@ -33,6 +33,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -197,6 +199,10 @@ private slots:
         SupplierDialog* dialog = screen->supplierDialog();
         QTest::mouseClick(screen->addSupplierButton(), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
+        // The short form fits its box whole: nothing to scroll to reach its buttons.
+        auto* formScroll = dialog->findChild<QScrollArea*>();
+        QVERIFY(formScroll);
+        QTRY_VERIFY(!formScroll->verticalScrollBar()->isVisible());
         f.type(dialog->nameInput(), QStringLiteral("   "));
         QTest::keyClick(dialog->nameInput()->lineEdit(), Qt::Key_Return);
         QCOMPARE(f.takeNotice(), fr("message227") + u'|' + fr("message350"));

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -160,9 +161,13 @@ void Modal::relayout()
     const int width = qMin(m_maxBoxWidth, area.width());
     const int maxHeight = qMin(int(height() * maxBoxHeightShare), area.height());
     QLayout* layout = m_body->layout();
-    const int wanted
-        = (layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height())
-        + 2 * cornerClearance;
+    // Measured at the width the body really gets, which the scroll bar may narrow, and never
+    // under what the body's own layout insists on: a box a little short scrolls its buttons away.
+    const int bodyWidth = std::max(0, width - m_scroll->verticalScrollBar()->sizeHint().width());
+    const int natural = layout->hasHeightForWidth()
+        ? std::max(layout->totalHeightForWidth(width), layout->totalHeightForWidth(bodyWidth))
+        : layout->totalSizeHint().height();
+    const int wanted = std::max(natural, layout->totalMinimumSize().height()) + 2 * cornerClearance;
     const int boxHeight = qMax(0, qMin(wanted, maxHeight));
     m_box = QRect(QPoint(0, 0), QSize(qMax(0, width), boxHeight));
     m_box.moveCenter(rect().center());
