@@ -17,6 +17,7 @@
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/Input.h"
 #include "shell/kit/LayoutClearing.h"
+#include "shell/kit/LayoutWidgets.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
@@ -379,12 +380,7 @@ bool CashScreen::isOpeningOffered() const
 
 QList<CashMovementRow*> CashScreen::rows() const
 {
-    QList<CashMovementRow*> out;
-    for (int i = 0; i < m_log->count(); ++i) {
-        if (auto* row = qobject_cast<CashMovementRow*>(m_log->itemAt(i)->widget()))
-            out.append(row);
-    }
-    return out;
+    return widgetsInLayout<CashMovementRow>(m_log);
 }
 
 bool CashScreen::showsError() const

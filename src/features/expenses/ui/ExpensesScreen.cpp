@@ -17,6 +17,7 @@
 #include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LayoutClearing.h"
+#include "shell/kit/LayoutWidgets.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/kit/ThemedLabel.h"
 #include "shell/navigation/DialogHost.h"
@@ -364,22 +365,12 @@ QString ExpensesScreen::totalText() const
 
 QList<ReminderRow*> ExpensesScreen::reminderRows() const
 {
-    QList<ReminderRow*> out;
-    for (int i = 0; i < m_reminders->count(); ++i) {
-        if (auto* row = qobject_cast<ReminderRow*>(m_reminders->itemAt(i)->widget()))
-            out.append(row);
-    }
-    return out;
+    return widgetsInLayout<ReminderRow>(m_reminders);
 }
 
 QList<ExpenseCard*> ExpensesScreen::expenseCards() const
 {
-    QList<ExpenseCard*> out;
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (auto* card = qobject_cast<ExpenseCard*>(m_list->itemAt(i)->widget()))
-            out.append(card);
-    }
-    return out;
+    return widgetsInLayout<ExpenseCard>(m_list);
 }
 
 bool ExpensesScreen::showsError() const

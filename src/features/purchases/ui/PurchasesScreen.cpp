@@ -14,6 +14,7 @@
 #include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/EmptyState.h"
 #include "shell/kit/LayoutClearing.h"
+#include "shell/kit/LayoutWidgets.h"
 #include "shell/kit/LoadingState.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/theme/Theme.h"
@@ -295,22 +296,12 @@ void PurchasesScreen::stageForScreenshot(const QString& what)
 
 QList<PurchaseCard*> PurchasesScreen::purchaseCards() const
 {
-    QList<PurchaseCard*> out;
-    for (int i = 0; i < m_purchaseList->count(); ++i) {
-        if (auto* card = qobject_cast<PurchaseCard*>(m_purchaseList->itemAt(i)->widget()))
-            out.append(card);
-    }
-    return out;
+    return widgetsInLayout<PurchaseCard>(m_purchaseList);
 }
 
 QList<SupplierCard*> PurchasesScreen::supplierCards() const
 {
-    QList<SupplierCard*> out;
-    for (int i = 0; i < m_supplierList->count(); ++i) {
-        if (auto* card = qobject_cast<SupplierCard*>(m_supplierList->itemAt(i)->widget()))
-            out.append(card);
-    }
-    return out;
+    return widgetsInLayout<SupplierCard>(m_supplierList);
 }
 
 bool PurchasesScreen::showsLoading() const
