@@ -15,6 +15,10 @@
 
 namespace BenchRuns {
 
+namespace {
+constexpr int kPurchaseScreenLoads = 20;
+}
+
 QJsonObject purchases(const QString& dataDirectory, int samples)
 {
     BenchShop shop(dataDirectory);
@@ -68,7 +72,21 @@ QJsonObject purchases(const QString& dataDirectory, int samples)
     require(shop.call([](ServiceSet& set) { return set.cash->getBalance(); }) == balanceBefore,
         "a purchase moved the drawer");
     require(shop.count(WebKeys::outboxOperations) == outboxBefore, "a purchase recorded a sync operation");
-    return { { QStringLiteral("samples"), times.toJson() }, { QStringLiteral("commits"), commits.toJson() } };
+
+    // What the purchases screen asks for in one call when it is shown, over the purchases just made.
+    Samples loads;
+    for (int i = 0; i < kPurchaseScreenLoads; ++i) {
+        Stopwatch clock;
+        const auto [purchases, catalogue] = shop.call([](ServiceSet& set) {
+            set.purchases->getAllSuppliers();
+            return std::make_pair(set.purchases->getAllPurchases(), set.products->getAllProducts());
+        });
+        loads.add(clock.elapsedMs());
+        require(purchases.size() == purchasesBefore + samples, "the screen's load missed purchases");
+        require(catalogue.size() == products.size(), "the screen's load missed products");
+    }
+    return { { QStringLiteral("samples"), times.toJson() }, { QStringLiteral("commits"), commits.toJson() },
+        { QStringLiteral("screenLoad"), loads.toJson() } };
 }
 
 } // namespace BenchRuns
