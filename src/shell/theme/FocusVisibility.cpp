@@ -1,5 +1,7 @@
 #include "shell/theme/FocusVisibility.h"
 
+#include "app/ModifierKeys.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -21,9 +23,7 @@ bool FocusVisibility::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // Modifiers alone are half a shortcut, not a move through the controls.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+        if (!isModifierKey(static_cast<QKeyEvent*>(event)->key()))
             setKeyboardDriven(true);
         break;
     }

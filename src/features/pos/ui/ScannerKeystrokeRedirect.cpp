@@ -1,6 +1,7 @@
 #include "features/pos/ui/ScannerKeystrokeRedirect.h"
 
 #include "app/Clock.h"
+#include "app/ModifierKeys.h"
 #include "features/pos/ui/PosShortcutDispatcher.h"
 #include "shell/kit/SearchField.h"
 
@@ -20,12 +21,6 @@ bool isScanEnd(const QKeyEvent& key)
 {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
         && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-bool isModifierKey(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr
-        || key == Qt::Key_Meta;
 }
 
 } // namespace
