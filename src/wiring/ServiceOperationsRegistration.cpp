@@ -9,6 +9,7 @@
 #include "wiring/operations/ProductsServiceOperations.h"
 #include "wiring/operations/PurchasesServiceOperations.h"
 #include "wiring/operations/RemindersServiceOperations.h"
+#include "wiring/operations/ReturnsServiceOperations.h"
 #include "wiring/operations/SaleSessionsServiceOperations.h"
 #include "wiring/operations/SalesServiceOperations.h"
 
@@ -25,4 +26,5 @@ void registerAllServiceOperations(ServiceOperationRegistry& registry)
     registerSalesServiceOperations(registry);
     registerOperationsServiceOperations(registry);
     registerRemindersServiceOperations(registry);
+    registerReturnsServiceOperations(registry);
 }

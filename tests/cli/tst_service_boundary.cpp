@@ -37,7 +37,7 @@ using Calls = QList<QJsonArray>;
 const QStringList kCollections { WebKeys::products, WebKeys::categories, WebKeys::customers, WebKeys::sales,
     WebKeys::saleItems, WebKeys::inventoryLogs, WebKeys::saleSessions, WebKeys::debtReceipts, WebKeys::debtPayments,
     WebKeys::outboxOperations, WebKeys::inboxReceipts, WebKeys::peerCursors, WebKeys::suppliers, WebKeys::purchases,
-    WebKeys::purchaseItems, WebKeys::expenses, WebKeys::expenseReminders };
+    WebKeys::purchaseItems, WebKeys::expenses, WebKeys::expenseReminders, WebKeys::returns };
 
 const QString kUnknownId = QStringLiteral("00000000-0000-4000-8000-000000000000");
 
@@ -263,6 +263,7 @@ struct SeededIds
     QString supplier;
     QString expense; // in cash
     QString reminder; // monthly
+    QString returned; // one of the two sold on the debt sale, back into stock
 };
 
 QList<QJsonValue> badValues(const SeededIds& ids)
@@ -497,6 +498,13 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
                 0, 0 } },
         { QStringLiteral("sales.correctUnknownCostProfits"), {} },
         { QStringLiteral("sales.recalculateProductCostHistory"), { ids.secondProduct, 12 } },
+        { QStringLiteral("returns.getAllReturns"), {} },
+        { QStringLiteral("returns.getReturnsBySale"), { ids.debtSale } },
+        { QStringLiteral("returns.createReturn"),
+            { QJsonObject { { QStringLiteral("sale_id"), ids.cashSale }, { QStringLiteral("product_id"), ids.product },
+                { QStringLiteral("quantity"), 1 }, { QStringLiteral("return_type"), QStringLiteral("REFUNDED") },
+                { QStringLiteral("reason"), QStringLiteral("Date proche\nEmballage ouvert") } } } },
+        { QStringLiteral("returns.deleteReturn"), { ids.returned } },
     };
 }
 
@@ -564,6 +572,10 @@ void TestServiceBoundary::initTestCase()
         { QJsonObject { { QStringLiteral("title"), QStringLiteral("Internet") }, { QStringLiteral("amount"), 30 },
             { QStringLiteral("recurrence"), QStringLiteral("monthly") },
             { QStringLiteral("due_date"), QDateTime::currentMSecsSinceEpoch() } } }));
+    m_ids.returned = text(shop.call(QStringLiteral("returns.createReturn"),
+        { QJsonObject { { QStringLiteral("sale_id"), m_ids.debtSale },
+            { QStringLiteral("product_id"), m_ids.secondProduct }, { QStringLiteral("quantity"), 1 },
+            { QStringLiteral("return_type"), QStringLiteral("STOCK") } } }));
     QCOMPARE(storedFault(shop), QString());
 }
 
@@ -710,6 +722,30 @@ void TestServiceBoundary::everyCallRefusesOrStoresSensibly_data()
             { QStringLiteral("payment_method"), QStringLiteral("DEBT") } } },
         "input.unknownChoice");
     row("reference: paying an unknown reminder", QStringLiteral("reminders.markPaid"), { kUnknownId }, "message022");
+    const auto giveBack = [this](const QJsonValue& quantity, const QJsonValue& type) {
+        return QJsonArray { QJsonObject { { QStringLiteral("sale_id"), m_ids.cashSale },
+            { QStringLiteral("product_id"), m_ids.product }, { QStringLiteral("quantity"), quantity },
+            { QStringLiteral("return_type"), type } } };
+    };
+    const QString createReturn = QStringLiteral("returns.createReturn");
+    const QString refunded = QStringLiteral("REFUNDED");
+    row("quantity: return of 0", createReturn, giveBack(0, refunded), "message442");
+    row("quantity: return of a billionth", createReturn, giveBack(1e-9, refunded), "message442");
+    row("quantity: return given as text", createReturn, giveBack(QStringLiteral("1"), refunded), "message442");
+    row("quantity: return of more than was sold", createReturn, giveBack(3, refunded), "error.saleItem");
+    row("quantity: return of 1e308", createReturn, giveBack(1e308, refunded), "error.saleItem");
+    row("reference: return of a product the sale does not hold", createReturn,
+        { QJsonObject { { QStringLiteral("sale_id"), m_ids.cashSale },
+            { QStringLiteral("product_id"), m_ids.secondProduct }, { QStringLiteral("quantity"), 1 },
+            { QStringLiteral("return_type"), refunded } } },
+        "error.saleItem");
+    row("choice: return kind x", createReturn, giveBack(1, QStringLiteral("x")), "message022");
+    row("choice: return kind in lower case", createReturn, giveBack(1, QStringLiteral("stock")), "message022");
+    row("text: NUL in a return reason", createReturn,
+        { QJsonObject { { QStringLiteral("sale_id"), m_ids.cashSale }, { QStringLiteral("product_id"), m_ids.product },
+            { QStringLiteral("quantity"), 1 }, { QStringLiteral("return_type"), refunded },
+            { QStringLiteral("reason"), withNul } } },
+        "input.textInvalid");
     row("time: next monthly due after year 9999", QStringLiteral("reminders.nextMonthlyDue"), { 1e15, 0 },
         "product.expiryInvalid");
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// returns.* for the CLI.
+void registerReturnsServiceOperations(ServiceOperationRegistry& registry);
