@@ -15,6 +15,7 @@
 #include "features/products/services/PromotionalPrice.h"
 #include "features/products/services/StockRules.h"
 #include "features/purchases/services/PurchasesRepository.h"
+#include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "services/ProtectedServices.h"
 #include "services/ServiceSet.h"
@@ -69,6 +70,7 @@ private slots:
     void salesSpreadOverTheDaysUpToNow();
     void balancesFollowTheSales();
     void runningCostsAndRemindersAreThere();
+    void returnsOfEachKind();
 
 private:
     TestDataDir m_dir;
@@ -286,6 +288,30 @@ void TestDemoShopSeeder::runningCostsAndRemindersAreThere()
     QCOMPARE(
         states, (QSet<QString> { ReminderSchedule::overdue, ReminderSchedule::dueSoon, ReminderSchedule::upcoming }));
     QVERIFY(monthly >= 1);
+}
+
+// A few returns of each kind, recorded as the program records them: the refunded invoices are
+// lower than their lines.
+void TestDemoShopSeeder::returnsOfEachKind()
+{
+    const QJsonArray returns = call([](ServiceSet& s) { return s.returns->getAllReturns(); });
+    QCOMPARE(returns.size(), m_summary.value(QStringLiteral("returns")).toInt());
+    QHash<QString, int> kinds;
+    for (const QJsonValue& value : returns) {
+        const QJsonObject record = value.toObject();
+        ++kinds[record.value(QStringLiteral("return_type")).toString()];
+        QVERIFY(record.value(QStringLiteral("created_at")).toDouble() < double(kEnd));
+        if (record.value(QStringLiteral("return_type")).toString() != QLatin1String("REFUNDED"))
+            continue;
+        const QString saleId = record.value(QStringLiteral("sale_id")).toString();
+        const QJsonObject sale = call([saleId](ServiceSet& s) { return s.sales->getSaleById(saleId); }).toObject();
+        double lines = 0;
+        for (const QJsonValue& line : call([saleId](ServiceSet& s) { return s.sales->getSaleItems(saleId); }))
+            lines += line.toObject().value(QStringLiteral("line_net_amount")).toDouble();
+        QVERIFY2(sale.value(QStringLiteral("net_amount")).toDouble() < lines - 0.005, qPrintable(saleId));
+    }
+    for (const char* kind : { "STOCK", "DAMAGED", "REFUNDED" })
+        QVERIFY2(kinds.value(QLatin1String(kind)) >= 2, kind);
 }
 
 QTEST_MAIN(TestDemoShopSeeder)

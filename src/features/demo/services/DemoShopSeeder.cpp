@@ -14,6 +14,7 @@
 #include "features/products/services/ProductImage.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/purchases/services/PurchasesRepository.h"
+#include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SalesRepository.h"
 #include "services/ServiceSet.h"
 
@@ -142,8 +143,8 @@ public:
                        << "ms, catalogue and customers" << catalogueMs << "ms";
         return { { QStringLiteral("categories"), categories }, { QStringLiteral("products"), m_products.size() },
             { QStringLiteral("customers"), m_customerIds.size() }, { QStringLiteral("sales"), m_sales },
-            { QStringLiteral("days"), m_options.days }, { QStringLiteral("elapsedMs"), elapsed },
-            { QStringLiteral("catalogueMs"), catalogueMs } };
+            { QStringLiteral("returns"), m_returns }, { QStringLiteral("days"), m_options.days },
+            { QStringLiteral("elapsedMs"), elapsed }, { QStringLiteral("catalogueMs"), catalogueMs } };
     }
 
 private:
@@ -302,6 +303,13 @@ private:
             recordSale();
         }
 
+        // Now and then a walk-in customer brings something back before closing.
+        if (dayIndex % 6 == 4 && !m_walkInSaleIds.isEmpty() && at(day, 20 * 60 + 15) < m_end) {
+            m_clock.set(at(day, 20 * 60 + 15));
+            takeReturn(m_walkInSaleIds.first());
+        }
+        m_walkInSaleIds.clear();
+
         // Regulars on credit settle part of what they owe now and then.
         if (dayIndex % 4 == 3 && at(day, 19 * 60) < m_end) {
             m_clock.set(at(day, 19 * 60));
@@ -414,6 +422,37 @@ private:
         }
     }
 
+    // Each kind in turn, from the first line of a sale without a customer, so the customers'
+    // totals stay the sums of their invoices.
+    void takeReturn(const QString& saleId)
+    {
+        struct Kind
+        {
+            const char* type;
+            const char* reason;
+        };
+        static const Kind kinds[] = { { "REFUNDED", "Le client s'est trompé d'article" },
+            { "STOCK", "Échangé contre un autre format" }, { "DAMAGED", "Emballage abîmé" }, { "REFUNDED", "" },
+            { "STOCK", "" }, { "DAMAGED", "Date de péremption dépassée" } };
+        const Kind& kind = kinds[m_returns % std::size(kinds)];
+        const QJsonArray lines = m_services.sales->getSaleItems(saleId);
+        if (lines.isEmpty())
+            return;
+        const QJsonObject line = lines.first().toObject();
+        QJsonObject input { { QStringLiteral("sale_id"), saleId },
+            { QStringLiteral("product_id"), line.value(QStringLiteral("product_id")) },
+            { QStringLiteral("quantity"), std::min(1.0, line.value(QStringLiteral("quantity")).toDouble()) },
+            { QStringLiteral("return_type"), QLatin1String(kind.type) } };
+        if (*kind.reason)
+            input.insert(QStringLiteral("reason"), QString::fromUtf8(kind.reason));
+        try {
+            m_services.returns->createReturn(input);
+            ++m_returns;
+        } catch (const std::exception& error) {
+            qCWarning(lcDemo) << "Demo return skipped:" << error.what();
+        }
+    }
+
     double pickQuantity(const StockedProduct& product, bool& asPack)
     {
         asPack = false;
@@ -491,7 +530,9 @@ private:
                 input.insert(QStringLiteral("cart_discount"), change);
         }
 
-        m_services.sales->createSale(input);
+        const QString saleId = m_services.sales->createSale(input);
+        if (!input.contains(QStringLiteral("customer_id")))
+            m_walkInSaleIds.append(saleId);
         ++m_sales;
         for (const auto& [index, quantity] : std::as_const(taken)) {
             StockedProduct& product = m_products[index];
@@ -512,6 +553,8 @@ private:
     QStringList m_supplierIds;
     int m_deliveries = 0;
     int m_sales = 0;
+    int m_returns = 0;
+    QStringList m_walkInSaleIds; // today's
 };
 
 } // namespace
