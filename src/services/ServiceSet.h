@@ -11,6 +11,8 @@ class InventoryRepository;
 class OperationsRepository;
 class ProductsRepository;
 class PurchasesRepository;
+class ReportsService;
+class AnalyticsService;
 class ReturnsRepository;
 class SaleSessionsRepository;
 class SalesRepository;
@@ -38,5 +40,7 @@ struct ServiceSet
     std::shared_ptr<PurchasesRepository> purchases;
     std::shared_ptr<SaleSessionsRepository> saleSessions;
     std::shared_ptr<OperationsRepository> operations;
+    std::shared_ptr<ReportsService> reports;
+    std::shared_ptr<AnalyticsService> analytics;
     ServiceCapabilities capabilities;
 };

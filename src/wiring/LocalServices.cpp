@@ -8,6 +8,8 @@
 #include "features/inventory/services/InventoryRepository.h"
 #include "features/products/services/ProductsRepository.h"
 #include "features/purchases/services/PurchasesRepository.h"
+#include "features/reports/services/AnalyticsService.h"
+#include "features/reports/services/ReportsService.h"
 #include "features/returns/services/ReturnsRepository.h"
 #include "features/sales/services/SaleSessionsRepository.h"
 #include "features/sales/services/SalesRepository.h"
@@ -22,6 +24,8 @@ ServiceSet createLocalServices(BusinessContext& context)
     services.inventory = std::make_shared<InventoryRepository>(context.store());
     services.operations = context.operations();
     services.purchases = std::make_shared<PurchasesRepository>(context.store());
+    services.reports = std::make_shared<ReportsService>(context.store());
+    services.analytics = std::make_shared<AnalyticsService>(context.store());
     services.returns = std::make_shared<ReturnsRepository>(context.store());
     services.saleSessions = std::make_shared<SaleSessionsRepository>(context.store(), context.deviceIdentity());
     services.sales = std::make_shared<SalesRepository>(context.store(), *context.operations(), context.cashLedger());

@@ -9,6 +9,7 @@
 #include "wiring/operations/ProductsServiceOperations.h"
 #include "wiring/operations/PurchasesServiceOperations.h"
 #include "wiring/operations/RemindersServiceOperations.h"
+#include "wiring/operations/ReportsServiceOperations.h"
 #include "wiring/operations/ReturnsServiceOperations.h"
 #include "wiring/operations/SaleSessionsServiceOperations.h"
 #include "wiring/operations/SalesServiceOperations.h"
@@ -26,5 +27,6 @@ void registerAllServiceOperations(ServiceOperationRegistry& registry)
     registerSalesServiceOperations(registry);
     registerOperationsServiceOperations(registry);
     registerRemindersServiceOperations(registry);
+    registerReportsServiceOperations(registry);
     registerReturnsServiceOperations(registry);
 }

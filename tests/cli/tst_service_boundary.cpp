@@ -352,6 +352,8 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
     const QJsonObject operation { { QStringLiteral("entityType"), QStringLiteral("product") },
         { QStringLiteral("entityId"), ids.product }, { QStringLiteral("operationType"), QStringLiteral("update") },
         { QStringLiteral("payload"), QJsonObject { { QStringLiteral("id"), ids.product } } } };
+    const QJsonObject reportFilter { { QStringLiteral("dateRange"), QStringLiteral("custom") },
+        { QStringLiteral("customStartDate"), 0 }, { QStringLiteral("customEndDate"), now } };
     return {
         { QStringLiteral("cash.getMovements"), {} },
         { QStringLiteral("cash.getRecentMovements"), { 5 } },
@@ -429,6 +431,19 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
                 { QStringLiteral("items"),
                     QJsonArray { QJsonObject { { QStringLiteral("product_id"), ids.product },
                         { QStringLiteral("quantity"), 10 }, { QStringLiteral("unit_cost_price"), 95 } } } } } } },
+        { QStringLiteral("reports.getReportingRange"), { QStringLiteral("custom"), now, now - 1000, now } },
+        { QStringLiteral("reports.getPreviousReportingRange"), { QStringLiteral("thisWeek"), now } },
+        { QStringLiteral("reports.getSalesReport"), { reportFilter } },
+        { QStringLiteral("reports.getProfitReport"), { reportFilter } },
+        { QStringLiteral("reports.getTrendReport"), { reportFilter } },
+        { QStringLiteral("reports.getPreviousPeriodFigures"), { reportFilter } },
+        { QStringLiteral("reports.getRecentSales"), { reportFilter, 5 } },
+        { QStringLiteral("reports.getOutstandingDebts"), {} },
+        { QStringLiteral("reports.getOfferImpact"), { reportFilter } },
+        { QStringLiteral("reports.getProductProfits"), { reportFilter } },
+        { QStringLiteral("reports.getInventoryReport"), {} },
+        { QStringLiteral("analytics.getDashboardMetrics"),
+            { QJsonObject { { QStringLiteral("startDate"), 0 }, { QStringLiteral("endDate"), now } } } },
         { QStringLiteral("products.createProduct"),
             { QJsonObject { { QStringLiteral("name"), QStringLiteral("Thé vert") },
                   { QStringLiteral("cost_price"), 10 }, { QStringLiteral("selling_price"), 15 },
@@ -714,6 +729,21 @@ void TestServiceBoundary::everyCallRefusesOrStoresSensibly_data()
     row("text: supplier name of 120,000 characters", QStringLiteral("purchases.createSupplier"),
         { QJsonObject { { QStringLiteral("name"), QString(120'000, u's') } } }, "input.textTooLong");
     row("time: purge up to 1e308", QStringLiteral("cash.purgeMovementsPeriod"), { 0, 1e308 }, "usage");
+    const QString salesReport = QStringLiteral("reports.getSalesReport");
+    const auto custom = [](const QJsonValue& start, const QJsonValue& end) {
+        return QJsonArray { QJsonObject { { QStringLiteral("dateRange"), QStringLiteral("custom") },
+            { QStringLiteral("customStartDate"), start }, { QStringLiteral("customEndDate"), end } } };
+    };
+    // Bounds past year 9999 would ask the trend for millions of buckets.
+    row("time: report up to 1e308", QStringLiteral("reports.getTrendReport"), custom(0, 1e308),
+        "Invalid reporting range");
+    row("time: report from before 1970", salesReport, custom(-1, 10), "Invalid reporting range");
+    row("time: report ending before it starts", salesReport, custom(10, 9), "Invalid reporting range");
+    row("choice: report period x", salesReport,
+        { QJsonObject { { QStringLiteral("dateRange"), QStringLiteral("x") } } }, "Invalid reporting range");
+    row("time: dashboard up to 1e308", QStringLiteral("analytics.getDashboardMetrics"),
+        { QJsonObject { { QStringLiteral("startDate"), 0 }, { QStringLiteral("endDate"), 1e308 } } },
+        "Invalid reporting range");
     row("amount: cash expense beyond hundredths", QStringLiteral("expenses.createExpense"),
         { QJsonObject { { QStringLiteral("title"), QStringLiteral("Loyer") }, { QStringLiteral("amount"), 1e300 } } },
         "cash.invalid");

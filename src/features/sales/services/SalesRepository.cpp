@@ -11,6 +11,7 @@
 #include "features/customers/services/DebtInvoice.h"
 #include "features/products/services/StockRules.h"
 #include "features/sales/services/PricedSaleInput.h"
+#include "features/sales/services/SalesHistoryPurge.h"
 #include "services/BoundaryLimits.h"
 #include "services/NumberBoundary.h"
 #include "services/TextBoundary.h"
@@ -373,28 +374,9 @@ bool SalesRepository::deleteSale(StoreTransaction& transaction, const QString& i
 
 QJsonObject SalesRepository::purgeSalesHistory()
 {
-    // Sale by sale as deleteSale does, two thousand per transaction, so the work and the
-    // memory stay bounded however long the history is; a stop midway keeps whole sales only.
-    constexpr qint64 kChunk = 2000;
-    int removed = 0;
-    for (;;) {
-        const int done = m_store.transaction([&](StoreTransaction& transaction) {
-            int count = 0;
-            for (const StoredRecord& sale : transaction.page(WebKeys::sales, 0, kChunk)) {
-                if (deleteSale(transaction, sale.body.value(kId).toString()))
-                    ++count;
-                else
-                    transaction.remove(WebKeys::sales, sale); // a sale without a usable id
-            }
-            return count;
-        });
-        removed += done;
-        if (done == 0 && m_store.transaction([](StoreTransaction& transaction) {
-                return transaction.count(WebKeys::sales);
-            }) == 0)
-            break;
-    }
-    m_store.webSave(WebKeys::debtReceipts, {});
+    // One pass in one transaction: the whole history goes or none of it does.
+    const int removed
+        = m_store.transaction([](StoreTransaction& transaction) { return SalesHistoryPurge(transaction).run(); });
     return { { QStringLiteral("sales"), removed } };
 }
 

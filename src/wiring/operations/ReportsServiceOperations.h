@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// reports.* and analytics.* for the CLI.
+void registerReportsServiceOperations(ServiceOperationRegistry& registry);
