@@ -9,6 +9,7 @@
 #include "features/pos/ui/PosSettingsScreens.h"
 #include "features/products/ui/ProductsScreens.h"
 #include "features/purchases/ui/PurchasesScreens.h"
+#include "features/returns/ui/ReturnsScreens.h"
 #include "features/settings/ui/SettingsScreens.h"
 #include "shell/ScreenContext.h"
 
@@ -24,4 +25,5 @@ void registerFeatureScreens(const ScreenContext& context)
     registerCustomersScreens(context);
     registerExpensesScreens(context);
     registerPurchasesScreens(context);
+    registerReturnsScreens(context);
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// The returns and the return dialog at /returns.
+void registerReturnsScreens(const ScreenContext& context);
