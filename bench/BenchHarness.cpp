@@ -29,6 +29,7 @@ constexpr int kSessionSearches = 50;
 constexpr int kUpdates = 200;
 constexpr int kDeletes = 200;
 constexpr int kPurchases = 200;
+constexpr int kReturns = 200;
 constexpr int kExpenseWrites = 200;
 constexpr int kExpenseScreenLoads = 20;
 constexpr int kColdRuns = 5;
@@ -177,6 +178,8 @@ QJsonObject BenchHarness::measure(const QString& size)
     attempt(QStringLiteral("expenses"), { QStringLiteral("expenses"), scratch, number(kExpenseWrites) });
     progress(QStringLiteral("%1: %2 purchases").arg(size).arg(kPurchases));
     attempt(QStringLiteral("purchases"), { QStringLiteral("purchases"), scratch, number(kPurchases) });
+    progress(QStringLiteral("%1: %2 refunded returns").arg(size).arg(kReturns));
+    attempt(QStringLiteral("returns"), { QStringLiteral("returns"), scratch, number(kReturns) });
     progress(QStringLiteral("%1: purge of the whole sales history (%2 s at most)").arg(size).arg(kPurgeLimitMs / 1000));
     const qint64 salesBefore = storedRecordCount(scratch, WebKeys::sales);
     Stopwatch purgeClock;
@@ -247,6 +250,8 @@ int BenchHarness::runChild(const QStringList& arguments)
             result = BenchRuns::expensesScreenLoad(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("purchases"))
             result = BenchRuns::purchases(directory, arguments.value(2).toInt());
+        else if (mode == QLatin1String("returns"))
+            result = BenchRuns::returns(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("purge"))
             result = BenchRuns::purge(directory);
         else if (mode == QLatin1String("migrate"))

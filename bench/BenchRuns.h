@@ -31,6 +31,10 @@ QJsonObject expensesScreenLoad(const QString& dataDirectory, int samples);
 // `samples` one-line purchases of 12 units of products picked at random, from one supplier;
 // checks the stock rose and that neither the drawer nor the sync outbox moved. Writes.
 QJsonObject purchases(const QString& dataDirectory, int samples);
+// `samples` refunded returns of one unit of the first line of sales picked at random; checks the
+// drawer paid out exactly the cash refunds and the sync outbox did not move; then the return
+// dialog's first load (customers, the 200 latest sales) 20 times. Writes.
+QJsonObject returns(const QString& dataDirectory, int samples);
 // purgeSalesHistory of every sale, timed, with the peak memory. Writes.
 QJsonObject purge(const QString& dataDirectory);
 // Opens a store written in the legacy layout (evicted from the page cache) up to the first
