@@ -21,7 +21,7 @@ const QString frenchTable = QStringLiteral(":/i18n/fr.json");
 QSet<QString> allowedPlaceholders()
 {
     const QStringList listed
-        = QStringLiteral("amount code cols count date days email factor failed field fields file keys label "
+        = QStringLiteral("amount code cols column count date days email factor failed field fields file keys label "
                          "hours id items month n name names number offered pct price product qty "
                          "quantity quota reason regular row rows seconds size stock symbol time total unit "
                          "used value version")

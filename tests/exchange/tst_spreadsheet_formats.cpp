@@ -6,16 +6,46 @@
 #include "exchange/JsText.h"
 #include "exchange/SheetRows.h"
 #include "exchange/SpreadsheetCells.h"
+#include "exchange/XlsxReader.h"
+#include "exchange/XlsxWriter.h"
 #include "support/TestSupport.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
 #include <optional>
+#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::optional<double>)
+
+// A zip archive of one empty entry whose directory claims `unpacked` bytes: what a bomb declares.
+QByteArray zipDeclaring(qint64 unpacked)
+{
+    QByteArray zip;
+    QDataStream out(&zip, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const QByteArray name("xl/worksheets/sheet1.xml");
+    const auto header = [&](quint32 signature, bool central) {
+        out << signature;
+        if (central)
+            out << quint16(20);
+        out << quint16(20) << quint16(0) << quint16(0) << quint16(0) << quint16(0) << quint32(0) << quint32(0)
+            << quint32(unpacked) << quint16(name.size()) << quint16(0);
+        if (central)
+            out << quint16(0) << quint16(0) << quint16(0) << quint32(0) << quint32(0);
+        out.writeRawData(name.constData(), int(name.size()));
+    };
+    header(0x04034b50, false);
+    const quint32 directoryStart = quint32(zip.size());
+    header(0x02014b50, true);
+    const quint32 directorySize = quint32(zip.size()) - directoryStart;
+    out << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(1) << quint16(1) << directorySize
+        << directoryStart << quint16(0);
+    return zip;
+}
 
 class TestSpreadsheetFormats : public QObject
 {
@@ -169,6 +199,78 @@ private slots:
         QCOMPARE(mapping.value(u"cost_price"_s), 2); // the first column with that header
         QCOMPARE(mapping.value(u"label"_s), 3); // two fields may share a column
         QVERIFY(!mapping.contains(u"sku"_s));
+    }
+
+    void workbooksRoundTrip()
+    {
+        const SpreadsheetTable table { { u"name"_s, u"Prix "_s, u"phone"_s },
+            { { u"=HYPERLINK(\"x\")"_s, u"1 234,50"_s, u"-5"_s }, { u"Thé Noura"_s, u"12 DA"_s, u""_s },
+                { u"Sel"_s, u""_s, u"+213 555"_s } },
+            { u"prix"_s } };
+        const SpreadsheetTable back = XlsxReader::readWorkbook(XlsxWriter::toXlsxBytes(table));
+        QCOMPARE(back.headers, QStringList({ u"name"_s, u"Prix"_s, u"phone"_s }));
+        // Numbers only under numeric headers and only when they read as one; text is never a formula.
+        QCOMPARE(back.rows,
+            QList<QStringList>({ { u"=HYPERLINK(\"x\")"_s, u"1234.5"_s, u"-5"_s },
+                { u"Thé Noura"_s, u"12 DA"_s, u""_s }, { u"Sel"_s, u""_s, u"+213 555"_s } }));
+
+        const QString longText(32768, QLatin1Char('x'));
+        try {
+            XlsxWriter::toXlsxBytes({ { u"a"_s, u"b"_s }, { { u"1"_s, u"2"_s }, { u"3"_s, longText } }, {} });
+            QFAIL("a cell too long for a workbook was written");
+        } catch (const AppError& error) {
+            QCOMPARE(error.key(), u"io.exportCellTooLong"_s);
+            QCOMPARE(error.params().value(u"row"_s).toInt(), 3);
+            QCOMPARE(error.params().value(u"column"_s).toInt(), 2);
+        }
+    }
+
+    // Another program's workbook: formulas give their cached result, inline strings their text, the
+    // first sheet only counts.
+    void foreignWorkbooks()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(u"other.xlsx"_s);
+        lxw_workbook_options options {};
+        options.constant_memory = LXW_TRUE; // writes every text as an inline string
+        lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        lxw_worksheet* first = workbook_add_worksheet(workbook, "Feuil1");
+        worksheet_write_string(first, 0, 0, "Nom", nullptr);
+        worksheet_write_string(first, 0, 1, "Total", nullptr);
+        worksheet_write_string(first, 2, 0, "Biscuit Tassili", nullptr);
+        worksheet_write_formula_num(first, 2, 1, "=2*3", nullptr, 6);
+        lxw_worksheet* second = workbook_add_worksheet(workbook, "Feuil2");
+        worksheet_write_string(second, 0, 0, "ailleurs", nullptr);
+        QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const SpreadsheetTable table = XlsxReader::readWorkbook(file.readAll());
+        QCOMPARE(table.headers, QStringList({ u"Nom"_s, u"Total"_s }));
+        QCOMPARE(table.rows, QList<QStringList>({ { u"Biscuit Tassili"_s, u"6"_s } }));
+    }
+
+    void unreadableWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("legacy xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')
+                                    << u"io.fileReadError"_s;
+        QTest::newRow("csv text") << QByteArray("a,b\n1,2\n") << u"io.fileReadError"_s;
+        QTest::newRow("unpacks to over 512 MiB")
+            << zipDeclaring(XlsxReader::maximumUnpackedBytes + 1) << u"io.fileTooLarge"_s;
+        QTest::newRow("over 128 MiB") << QByteArray(XlsxReader::maximumFileBytes + 1, 'x') << u"io.fileTooLarge"_s;
+    }
+
+    void unreadableWorkbooks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, key);
+        try {
+            XlsxReader::readWorkbook(bytes);
+            QFAIL("the file was read");
+        } catch (const AppError& error) {
+            QCOMPARE(error.key(), key);
+        }
     }
 
     void exportNames()
