@@ -431,7 +431,7 @@ private:
             const char* type;
             const char* reason;
         };
-        static const Kind kinds[] = { { "REFUNDED", "Le client s'est trompé d'article" },
+        static const Kind kinds[] = { { "REFUNDED", "Le client s’est trompé d’article" },
             { "STOCK", "Échangé contre un autre format" }, { "DAMAGED", "Emballage abîmé" }, { "REFUNDED", "" },
             { "STOCK", "" }, { "DAMAGED", "Date de péremption dépassée" } };
         const Kind& kind = kinds[m_returns % std::size(kinds)];
