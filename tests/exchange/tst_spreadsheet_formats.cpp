@@ -1,14 +1,22 @@
 #include "app/AppError.h"
 #include "app/Clock.h"
+#include "app/Translator.h"
 #include "exchange/CsvFormat.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/ExportService.h"
 #include "exchange/HeaderMatching.h"
 #include "exchange/JsText.h"
 #include "exchange/SheetRows.h"
 #include "exchange/SpreadsheetCells.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XlsxWriter.h"
+#include "features/customers/services/CustomersRepository.h"
+#include "features/expenses/services/ExpensesRepository.h"
+#include "features/products/services/ProductsRepository.h"
+#include "services/ServiceSet.h"
 #include "support/TestSupport.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -271,6 +279,55 @@ private slots:
         } catch (const AppError& error) {
             QCOMPARE(error.key(), key);
         }
+    }
+
+    void exportTables()
+    {
+        const TestDataDir directory;
+        BusinessContext context(directory.path());
+        ServiceSet services = createLocalServices(context);
+        Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 5)).toMSecsSinceEpoch());
+        const auto restore = qScopeGuard([] {
+            Clock::reset();
+            Translator::setLanguage(Language::French);
+        });
+        services.products->createProduct({ { u"name"_s, u"Semoule Tafna"_s }, { u"cost_price"_s, 80 },
+            { u"selling_price"_s, 100.5 }, { u"stock_quantity"_s, 3 }, { u"barcode"_s, u"6130000000017"_s } });
+        services.customers->createCustomer({ { u"name"_s, u"Yacine Berkani"_s } });
+        services.expenses->createExpense({ { u"title"_s, u"Loyer"_s }, { u"amount"_s, 15000 } });
+        ExportService exports(services);
+
+        const SpreadsheetTable products = exports.build(u"products"_s);
+        QCOMPARE(products.headers.size(), 10);
+        QCOMPARE(products.rows.size(), 1);
+        QCOMPARE(products.rows.at(0).mid(4, 5), QStringList({ u"80"_s, u"100.5"_s, u""_s, u"3"_s, u"0"_s }));
+        QVERIFY(products.numericHeaders.contains(u"discount_price"_s));
+        QCOMPARE(exports.build(u"inventory"_s).rows.at(0).last(), u"240"_s);
+        QCOMPARE(exports.build(u"prices"_s).rows.at(0).last(), u"1"_s);
+        QCOMPARE(
+            exports.build(u"customers"_s).rows, QList<QStringList>({ { u"Yacine Berkani"_s, u""_s, u"0"_s, u"0"_s } }));
+
+        // Arabic dates keep their words but none of the marks that order them inside Arabic text.
+        Translator::setLanguage(Language::Arabic);
+        const QString date = exports.build(u"expenses"_s).rows.at(0).at(0);
+        QVERIFY2(date.contains(u"2026"_s) && date.contains(u"09:05"_s), qPrintable(date));
+        for (const QChar c : date)
+            QVERIFY2(
+                !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069) && c.unicode() != 0x200F && c.unicode() != 0x061C,
+                qPrintable(date));
+
+        const SpreadsheetTable reports = exports.build(u"reports"_s);
+        QStringList metrics;
+        for (const QStringList& row : reports.rows)
+            metrics.append(row.at(0));
+        QCOMPARE(metrics.mid(0, 12),
+            QStringList({ u"sales.totalRevenue"_s, u"sales.totalSales"_s, u"sales.averageOrderValue"_s,
+                u"profit.grossProfit"_s, u"profit.netProfit"_s, u"profit.profitMargin"_s, u"profit.cogs"_s,
+                u"profit.expenses"_s, u"inventory.totalStockValue"_s, u"inventory.lowStockProducts"_s,
+                u"inventory.outOfStockProducts"_s, u"inventory.totalProducts"_s }));
+        QCOMPARE(reports.rows.at(7).at(1), u"15000"_s);
+
+        QCOMPARE(failureCode(failureOf([&] { exports.build(u"stock"_s); })), u"unknown:stock"_s);
     }
 
     void exportNames()
