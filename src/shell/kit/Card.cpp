@@ -22,6 +22,12 @@ void Card::addWidget(QWidget* widget)
     m_layout->addWidget(widget);
 }
 
+void Card::setBorderColor(Theme::ColorName color)
+{
+    m_border = color;
+    update();
+}
+
 void Card::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -29,7 +35,7 @@ void Card::paintEvent(QPaintEvent*)
     const Theme::Colors& c = Theme::current().colors();
     // Half-pixel inset: the 1-pixel border lands on whole pixels.
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(c.border, 1));
+    painter.setPen(QPen(c.*m_border, 1));
     painter.setBrush(c.surface);
     painter.drawRoundedRect(box, Theme::Radius::md, Theme::Radius::md);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/theme/Theme.h"
+
 #include <QWidget>
 
 class QVBoxLayout;
@@ -14,6 +16,8 @@ public:
 
     QVBoxLayout* contentLayout() const { return m_layout; }
     void addWidget(QWidget* widget);
+    // The border in another of the theme's colours (a danger zone); the plain border by default.
+    void setBorderColor(Theme::ColorName color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,4 +25,5 @@ protected:
 
 private:
     QVBoxLayout* m_layout;
+    Theme::ColorName m_border = &Theme::Colors::border;
 };

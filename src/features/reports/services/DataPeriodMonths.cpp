@@ -23,8 +23,7 @@ QList<DataPeriodMonths::Month> DataPeriodMonths::build(std::optional<qint64> fir
         entry.key = QString::number(month.year()) + u'-' + QString::number(month.month() - 1);
         entry.start = month.startOfDay().toMSecsSinceEpoch();
         entry.end = current ? now + 1 : month.addMonths(1).startOfDay().toMSecsSinceEpoch();
-        entry.label = displayLocale().standaloneMonthName(month.month(), QLocale::LongFormat) + u' '
-            + QString::number(month.year());
+        entry.label = labelOf(entry.start);
         months.prepend(entry);
     }
     return months;
@@ -37,4 +36,10 @@ int DataPeriodMonths::initialChoice(const QList<Month>& months, qint64 now)
             return int(i);
     }
     return -1;
+}
+
+QString DataPeriodMonths::labelOf(qint64 start)
+{
+    const QDate day = QDateTime::fromMSecsSinceEpoch(start).date();
+    return displayLocale().standaloneMonthName(day.month(), QLocale::LongFormat) + u' ' + QString::number(day.year());
 }

@@ -23,4 +23,6 @@ public:
     static QList<Month> build(std::optional<qint64> firstSaleAt, qint64 now);
     // The newest month that had already ended at `now`; -1 when there is none.
     static int initialChoice(const QList<Month>& months, qint64 now);
+    // The month of local time `start` as a label in the current language.
+    static QString labelOf(qint64 start);
 };

@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// The data-period screen at /data.
+void registerDataScreens(const ScreenContext& context);
