@@ -10,6 +10,7 @@
 #include "features/products/ui/ProductsScreens.h"
 #include "features/reports/ui/DataScreens.h"
 #include "features/purchases/ui/PurchasesScreens.h"
+#include "features/reports/ui/ReportsScreens.h"
 #include "features/returns/ui/ReturnsScreens.h"
 #include "features/settings/ui/SettingsScreens.h"
 #include "shell/ScreenContext.h"
@@ -27,5 +28,6 @@ void registerFeatureScreens(const ScreenContext& context)
     registerDataScreens(context);
     registerExpensesScreens(context);
     registerPurchasesScreens(context);
+    registerReportsScreens(context);
     registerReturnsScreens(context);
 }

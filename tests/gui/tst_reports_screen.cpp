@@ -1,16 +1,44 @@
 #include "app/Clock.h"
 #include "app/CurrencyFormat.h"
+#include "app/DataLock.h"
 #include "app/Translator.h"
 #include "features/reports/ui/BarChart.h"
 #include "features/reports/ui/CustomRangePicker.h"
+#include "features/reports/ui/GrowthBadge.h"
+#include "features/reports/ui/OfferImpactDialog.h"
+#include "features/reports/ui/ProfitReportPanel.h"
+#include "features/reports/ui/ReportsScreen.h"
+#include "features/reports/ui/ReportsScreens.h"
+#include "features/reports/ui/SalesReportPanel.h"
+#include "features/reports/ui/StockReportPanel.h"
 #include "features/reports/ui/TrendChart.h"
+#include "features/sales/services/SalesRepository.h"
+#include "features/settings/services/PrivacyPin.h"
+#include "services/ProtectedServices.h"
+#include "settings/Preferences.h"
+#include "shell/MainFrame.h"
+#include "shell/ScreenContext.h"
+#include "shell/kit/Badge.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/ChoiceButtons.h"
+#include "shell/kit/Modal.h"
+#include "shell/kit/StatCard.h"
+#include "shell/navigation/DialogHost.h"
+#include "shell/navigation/NavigationShell.h"
+#include "shell/navigation/Router.h"
+#include "store/LocalStore.h"
+#include "store/WebKeys.h"
+#include "support/ui/ScreenTestEnvironment.h"
+#include "wiring/BusinessContext.h"
+#include "wiring/LocalServices.h"
 
 #include <QCalendarWidget>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -49,6 +77,99 @@ void useLanguage(const char* language)
     setTranslationLanguage(QString::fromLatin1(language));
     QGuiApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
 }
+
+QString fr(const char* key, const QVariantMap& params)
+{
+    return Translator::translate(Language::French, QString::fromLatin1(key), params);
+}
+
+// The reports screen opened through the navigation on a shop of one product, stock 10.
+struct ReportsFixture
+{
+    ReportsFixture()
+    {
+        useLanguage("fr");
+        DialogHost::clearNextAnswer();
+        Clock::setFixed(localMs(2026, 3, 18, 15, 0));
+        registerReportsScreens(env.context());
+        seed(WebKeys::products,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("p1") },
+                { QStringLiteral("name"), QStringLiteral("Lait") }, { QStringLiteral("stock_quantity"), 10 },
+                { QStringLiteral("cost_price"), 60 }, { QStringLiteral("selling_price"), 100 },
+                { QStringLiteral("created_at"), 1 } } });
+        seed(WebKeys::customers,
+            { QJsonObject { { QStringLiteral("id"), QStringLiteral("c1") },
+                { QStringLiteral("name"), QStringLiteral("Ali") }, { QStringLiteral("total_spent"), 0 },
+                { QStringLiteral("debt_balance"), 0 } } });
+    }
+
+    void seed(const QString& key, const QJsonArray& records)
+    {
+        LocalStore& store = env.business().store();
+        withLocalDataLock([&store, key, records] { store.webSave(key, records); }).waitForFinished();
+    }
+
+    QJsonObject storedProduct()
+    {
+        LocalStore& store = env.business().store();
+        QJsonArray products;
+        withLocalDataLock([&store, &products] { products = store.webLoad(WebKeys::products); }).waitForFinished();
+        return products.first().toObject();
+    }
+
+    QString sell(double quantity, const QString& method = QStringLiteral("CASH"))
+    {
+        const QJsonObject line { { QStringLiteral("product_id"), QStringLiteral("p1") },
+            { QStringLiteral("quantity"), quantity }, { QStringLiteral("selling_price"), 100 },
+            { QStringLiteral("cost_price"), 60 } };
+        QJsonObject input { { QStringLiteral("items"), QJsonArray { line } },
+            { QStringLiteral("payment_method"), method } };
+        if (method == QLatin1String("DEBT"))
+            input.insert(QStringLiteral("customer_id"), QStringLiteral("c1"));
+        QString id;
+        BusinessContext& business = env.business();
+        withLocalDataLock([&business, &id, input] {
+            id = createLocalServices(business).sales->createSale(input);
+        }).waitForFinished();
+        return id;
+    }
+
+    // Opened through the navigation; waits for the load its showing starts.
+    ReportsScreen* open()
+    {
+        env.frame().navigation()->router().push(QStringLiteral("/reports"));
+        screen = qobject_cast<ReportsScreen*>(env.frame().navigation()->currentScreen());
+        if (screen && !screen->isLoading())
+            return screen;
+        return screen && waitLoaded() ? screen : nullptr;
+    }
+
+    bool waitLoaded()
+    {
+        QSignalSpy spy(screen, &ReportsScreen::loaded);
+        return spy.wait(5000);
+    }
+
+    bool choose(const QString& period)
+    {
+        QSignalSpy spy(screen, &ReportsScreen::loaded);
+        QTest::mouseClick(screen->periodButton(period), Qt::LeftButton);
+        return spy.wait(5000);
+    }
+
+    QString shownNotice()
+    {
+        Modal* modal = env.frame().dialogs()->modal();
+        if (!modal->isVisible())
+            return {};
+        auto* title = modal->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+        auto* message = modal->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+        return (title ? title->text() : QString()) + u'|' + (message ? message->text() : QString());
+    }
+
+    ScreenTestEnvironment env;
+    ReportsScreen* screen = nullptr;
+};
 
 template <typename W> W* shown(W* widget)
 {
@@ -309,6 +430,200 @@ private slots:
         QTest::mouseClick(picker->startButton(), Qt::LeftButton);
         QCOMPARE(picker->openedField(), CustomRangePicker::Field::None);
         delete picker;
+    }
+
+    void growthBadges_data()
+    {
+        QTest::addColumn<double>("current");
+        QTest::addColumn<QJsonValue>("previous");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("up");
+        const QString vs = QStringLiteral(" · ") + fr("reports.vsPrevious");
+        QTest::newRow("0 after 0: none") << 0.0 << QJsonValue(0) << QString() << true;
+        QTest::newRow("50 after 0: new") << 50.0 << QJsonValue(0) << QStringLiteral("▲ ") + fr("reports.growthNew")
+                                         << true;
+        QTest::newRow("150 after 200: whole") << 150.0 << QJsonValue(200) << QStringLiteral("▼ -25%") + vs << false;
+        QTest::newRow("310 after 300: one decimal")
+            << 310.0 << QJsonValue(300) << QStringLiteral("▲ +3,3%") + vs << true;
+        QTest::newRow("loss after loss") << -50.0 << QJsonValue(-100) << QStringLiteral("▲ +50%") + vs << true;
+        QTest::newRow("no previous period") << 80.0 << QJsonValue(QJsonValue::Null) << QString() << true;
+    }
+
+    void growthBadges()
+    {
+        QFETCH(double, current);
+        QFETCH(QJsonValue, previous);
+        QFETCH(QString, text);
+        QFETCH(bool, up);
+        const std::optional<GrowthBadge> badge = GrowthBadge::compare(current, previous);
+        QCOMPARE(badge.has_value(), !text.isEmpty());
+        if (badge) {
+            QCOMPARE(badge->text, text);
+            QCOMPARE(badge->up, up);
+        }
+    }
+
+    void switchingPeriodWhileLoadingShowsOnlyTheLast()
+    {
+        ReportsFixture f;
+        f.sell(2);
+        // Hold the data thread so that both loads wait behind it.
+        QSemaphore gate;
+        withLocalDataLock([&gate] { gate.acquire(); });
+        f.env.frame().navigation()->router().push(QStringLiteral("/reports"));
+        f.screen = qobject_cast<ReportsScreen*>(f.env.frame().navigation()->currentScreen());
+        QVERIFY(f.screen);
+        QVERIFY(f.screen->isLoading());
+        QSignalSpy loads(f.screen, &ReportsScreen::loaded);
+        QTest::mouseClick(f.screen->periodButton(QStringLiteral("30days")), Qt::LeftButton);
+        gate.release();
+        QVERIFY(loads.wait(5000));
+        QTest::qWait(100); // the first answer, had it not been dropped, would show by now
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(f.screen->shownFilter().value(QStringLiteral("dateRange")).toString(), QStringLiteral("30days"));
+        QVERIFY(f.screen->showsContent());
+    }
+
+    void tabsShowTheirFigures()
+    {
+        ReportsFixture f;
+        f.sell(3);
+        f.sell(1, QStringLiteral("DEBT"));
+        ReportsScreen* screen = f.open();
+        QVERIFY(screen);
+        SalesReportPanel* sales = screen->salesPanel();
+        QCOMPARE(sales->revenueCard()->value(), formatCurrency(400));
+        QCOMPARE(sales->countCard()->value(), QStringLiteral("2"));
+        QCOMPARE(sales->methodRows(),
+            (QStringList { fr("message411") + u'|' + fr("reports.saleCount", { { QStringLiteral("count"), 1 } })
+                    + QStringLiteral(" · ") + formatCurrency(300),
+                fr("message163") + u'|' + fr("reports.saleCount", { { QStringLiteral("count"), 0 } })
+                    + QStringLiteral(" · ") + formatCurrency(0),
+                fr("message412") + u'|' + fr("reports.saleCount", { { QStringLiteral("count"), 1 } })
+                    + QStringLiteral(" · ") + formatCurrency(100) }));
+        QCOMPARE(sales->recentRows().size(), 2);
+        QCOMPARE(screen->trendTitle(), fr("message051"));
+        QCOMPARE(screen->trend()->sumText(), formatCurrency(400));
+
+        screen->chooseTab(QStringLiteral("profit"));
+        QCOMPARE(screen->trendTitle(), fr("message052"));
+        QCOMPARE(screen->profitPanel()->grossCard()->value(), formatCurrency(160));
+        screen->chooseTab(QStringLiteral("debts"));
+        QCOMPARE(screen->trendTitle(), fr("reports.newDebt"));
+        QCOMPARE(screen->trend()->sumText(), formatCurrency(100));
+        screen->chooseTab(QStringLiteral("stock"));
+        QVERIFY(!screen->showsTrend());
+        QCOMPARE(screen->stockPanel()->productsCard()->value(), QStringLiteral("1"));
+        QCOMPARE(screen->stockPanel()->topChart()->itemCount(), 1);
+    }
+
+    void periodHintsAndTheCustomRange()
+    {
+        ReportsFixture f;
+        ReportsScreen* screen = f.open();
+        QVERIFY(screen);
+        QVERIFY(!screen->showsWeekHint());
+        QVERIFY(f.choose(QStringLiteral("thisWeek")));
+        QVERIFY(screen->showsWeekHint());
+
+        // Custom loads nothing until its bounds are applied.
+        QTest::mouseClick(screen->periodButton(QStringLiteral("custom")), Qt::LeftButton);
+        QVERIFY(screen->showsCustomIncomplete());
+        QVERIFY(!screen->isLoading());
+        QVERIFY(screen->picker()->isVisible());
+        QSignalSpy loads(screen, &ReportsScreen::loaded);
+        QTest::mouseClick(screen->picker()->applyButton(), Qt::LeftButton);
+        QVERIFY(loads.wait(5000));
+        QVERIFY(!screen->showsCustomIncomplete());
+        const QJsonObject shown = screen->shownFilter();
+        QCOMPARE(shown.value(QStringLiteral("dateRange")).toString(), QStringLiteral("custom"));
+        QCOMPARE(qint64(shown.value(QStringLiteral("customEndDate")).toDouble()), Clock::nowMs());
+        QCOMPARE(qint64(shown.value(QStringLiteral("customStartDate")).toDouble()), Clock::nowMs() - 604800000);
+    }
+
+    void aFailedLoadOffersRetry()
+    {
+        ReportsFixture f;
+        ProtectedServices closed(createLocalServices(f.env.business()), [] { return false; });
+        auto* screen = new ReportsScreen(closed, f.env.preferences(), &f.env.frame());
+        f.screen = screen;
+        QSignalSpy loads(screen, &ReportsScreen::loaded);
+        screen->reload();
+        QVERIFY(loads.wait(5000));
+        QVERIFY(screen->showsError());
+        QCOMPARE(screen->errorText(), fr("reports.loadError"));
+        QCOMPARE(screen->retryButton()->title(), fr("reports.retry"));
+        QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+        QVERIFY(loads.wait(5000));
+        QCOMPARE(loads.count(), 2);
+        delete screen;
+    }
+
+    void deletingARecentSaleRestoresStock()
+    {
+        ReportsFixture f;
+        f.sell(3);
+        QCOMPARE(f.storedProduct().value(QStringLiteral("stock_quantity")).toDouble(), 7.0);
+        ReportsScreen* screen = f.open();
+        QVERIFY(screen);
+        QCOMPARE(screen->salesPanel()->deleteButtons().size(), 1);
+        DialogHost::setNextAnswer(true);
+        QSignalSpy loads(screen, &ReportsScreen::loaded);
+        QTest::mouseClick(screen->salesPanel()->deleteButtons().first(), Qt::LeftButton);
+        QVERIFY(loads.wait(5000));
+        QCOMPARE(f.storedProduct().value(QStringLiteral("stock_quantity")).toDouble(), 10.0);
+        QCOMPARE(screen->salesPanel()->recentRows(), QStringList());
+        QCOMPARE(screen->salesPanel()->revenueCard()->value(), formatCurrency(0));
+        QCOMPARE(f.shownNotice(), fr("message076") + u'|' + fr("message397"));
+    }
+
+    void privacyMasksFiguresButNotChartsOrStockCounts()
+    {
+        ReportsFixture f;
+        f.sell(2);
+        ReportsScreen* screen = f.open();
+        QVERIFY(screen);
+        QVERIFY(f.choose(QStringLiteral("7days")));
+        QVERIFY(screen->salesPanel()->revenueCard()->badge()->isVisibleTo(screen));
+        f.env.preferences().setPrivacyHidden(true);
+        QTRY_COMPARE(screen->salesPanel()->revenueCard()->value(), MASKED_VALUE);
+        QCOMPARE(screen->salesPanel()->countCard()->value(), MASKED_VALUE);
+        QCOMPARE(screen->profitPanel()->netCard()->value(), MASKED_VALUE);
+        QCOMPARE(screen->stockPanel()->valueCard()->value(), MASKED_VALUE);
+        QVERIFY(screen->salesPanel()->recentRows().first().startsWith(MASKED_VALUE + u'|'));
+        QCOMPARE(screen->stockPanel()->productsCard()->value(), QStringLiteral("1"));
+        QCOMPARE(screen->stockPanel()->unitsCard()->value(), QStringLiteral("8"));
+        QCOMPARE(screen->trend()->sumText(), formatCurrency(200));
+        QVERIFY(screen->trend()->values().contains(200));
+        f.env.preferences().setPrivacyHidden(false);
+        QTRY_COMPARE(screen->salesPanel()->revenueCard()->value(), formatCurrency(200));
+    }
+
+    void allPeriodHasNoBadges()
+    {
+        ReportsFixture f;
+        f.sell(2);
+        ReportsScreen* screen = f.open();
+        QVERIFY(screen);
+        QVERIFY(f.choose(QStringLiteral("all")));
+        QCOMPARE(screen->salesPanel()->revenueCard()->value(), formatCurrency(200));
+        QVERIFY(!screen->salesPanel()->revenueCard()->badge()->isVisibleTo(screen));
+        QVERIFY(!screen->profitPanel()->netCard()->badge()->isVisibleTo(screen->profitPanel()));
+    }
+
+    void offerImpactOpensItsDialog()
+    {
+        ReportsFixture f;
+        ReportsScreen* screen = f.open();
+        QVERIFY(screen);
+        screen->chooseTab(QStringLiteral("profit"));
+        QSignalSpy shown(screen, &ReportsScreen::offerImpactShown);
+        QTest::mouseClick(screen->profitPanel()->offersButton(), Qt::LeftButton);
+        QVERIFY(screen->profitPanel()->offersButton()->isLoading());
+        QVERIFY(shown.wait(5000));
+        QVERIFY(!screen->profitPanel()->offersButton()->isLoading());
+        QVERIFY(screen->offerDialog()->isVisible());
+        QVERIFY(screen->offerDialog()->shownTexts().contains(fr("offers.empty")));
     }
 };
 

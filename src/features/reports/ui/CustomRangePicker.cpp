@@ -20,7 +20,7 @@
 
 namespace {
 
-Button* smallButton(const QString& title, Button::Variant variant = Button::Variant::Secondary)
+Button* pickerButton(const QString& title, Button::Variant variant = Button::Variant::Secondary)
 {
     auto* button = new Button(title, variant);
     button->setSize(Button::Size::Small);
@@ -35,17 +35,17 @@ CustomRangePicker::CustomRangePicker(QWidget* parent)
     , m_endLabel(ThemedLabel::hint())
     , m_startButton(new Button(QString(), Button::Variant::Secondary))
     , m_endButton(new Button(QString(), Button::Variant::Secondary))
-    , m_previousMonth(smallButton(QString()))
-    , m_nextMonth(smallButton(QString()))
+    , m_previousMonth(pickerButton(QString()))
+    , m_nextMonth(pickerButton(QString()))
     , m_monthTitle(new ThemedLabel(Theme::TextStyle::H3, &Theme::Colors::textPrimary, ThemedLabel::Placement::Centre))
     , m_calendar(new QCalendarWidget)
     , m_hoursLabel(ThemedLabel::hint())
     , m_minutesLabel(ThemedLabel::hint())
-    , m_hourDown(smallButton(QStringLiteral("−")))
-    , m_hourUp(smallButton(QStringLiteral("+")))
-    , m_minuteDown(smallButton(QStringLiteral("−")))
-    , m_minuteUp(smallButton(QStringLiteral("+")))
-    , m_cancel(smallButton(QString(), Button::Variant::Ghost))
+    , m_hourDown(pickerButton(QStringLiteral("−")))
+    , m_hourUp(pickerButton(QStringLiteral("+")))
+    , m_minuteDown(pickerButton(QStringLiteral("−")))
+    , m_minuteUp(pickerButton(QStringLiteral("+")))
+    , m_cancel(pickerButton(QString(), Button::Variant::Ghost))
     , m_invalid(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::danger, ThemedLabel::Placement::Start))
     , m_apply(new Button(QString(), Button::Variant::Primary))
 {

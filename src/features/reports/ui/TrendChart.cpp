@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr qreal kPointSize = 7;
-constexpr qreal kSelectedPointSize = 13;
-constexpr int kChartHeight = 260;
+constexpr qreal kTrendPointSize = 7;
+constexpr qreal kTrendSelectedPointSize = 13;
+constexpr int kTrendChartHeight = 260;
 
-const char* measureField(TrendChart::Measure measure)
+const char* trendMeasureField(TrendChart::Measure measure)
 {
     switch (measure) {
     case TrendChart::Measure::Profit:
@@ -110,10 +110,10 @@ TrendChart::TrendChart(QWidget* parent)
         series->attachAxis(m_valueAxis);
     }
     m_marker->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    m_marker->setMarkerSize(kSelectedPointSize);
+    m_marker->setMarkerSize(kTrendSelectedPointSize);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setLayoutDirection(Qt::LeftToRight);
-    m_view->setMinimumSize(minimumDrawingWidth, kChartHeight);
+    m_view->setMinimumSize(minimumDrawingWidth, kTrendChartHeight);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setStyleSheet(QStringLiteral("background: transparent"));
     m_view->setFocusPolicy(Qt::NoFocus);
@@ -153,7 +153,7 @@ void TrendChart::setTrend(const QJsonObject& report, Measure measure)
     m_values.clear();
     m_starts.clear();
     const QJsonArray points = report.value(QStringLiteral("points")).toArray();
-    const QString field = QString::fromLatin1(measureField(measure));
+    const QString field = QString::fromLatin1(trendMeasureField(measure));
     for (const QJsonValue& point : points) {
         const QJsonObject bucket = point.toObject();
         m_starts.append(qint64(bucket.value(QStringLiteral("start")).toDouble()));
@@ -276,7 +276,7 @@ void TrendChart::applyTheme()
     m_zero->setPen(zeroPen);
     m_marker->setColor(c.primary);
     m_marker->setBorderColor(c.surface);
-    m_line->setMarkerSize(kPointSize);
+    m_line->setMarkerSize(kTrendPointSize);
     for (QCategoryAxis* axis : { m_timeAxis, m_valueAxis }) {
         axis->setLabelsColor(c.textSecondary);
         axis->setLinePenColor(c.border);

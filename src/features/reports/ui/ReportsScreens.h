@@ -1,0 +1,5 @@
+#pragma once
+
+struct ScreenContext;
+
+void registerReportsScreens(const ScreenContext& context);
