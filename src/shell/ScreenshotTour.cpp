@@ -90,6 +90,15 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                     QStringLiteral("%1-%2-%3.png").arg(name, language, theme), QString::fromLatin1(stage) });
             }
         }
+        // The returns once loaded ("list"), then the return dialog at each of its three steps.
+        for (const auto& [language, theme] : looks) {
+            for (const char* stage : { "list", "customers", "invoices", "detail" }) {
+                const QString name = qstrcmp(stage, "list") == 0 ? QStringLiteral("returns")
+                                                                 : QStringLiteral("returns-") + QLatin1String(stage);
+                m_shots.append({ language, theme, QStringLiteral("/returns"),
+                    QStringLiteral("%1-%2-%3.png").arg(name, language, theme), QString::fromLatin1(stage) });
+            }
+        }
     }
     if (!QDir().mkpath(directory)) {
         qCCritical(lcScreenshots) << "Cannot create the screenshot folder" << directory;

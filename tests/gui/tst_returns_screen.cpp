@@ -2,6 +2,7 @@
 #include "app/CurrencyFormat.h"
 #include "app/DataLock.h"
 #include "app/DateFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "features/returns/ui/ReturnCard.h"
 #include "features/returns/ui/ReturnChoiceRow.h"
@@ -176,7 +177,7 @@ struct ReturnsFixture
                 QTest::mouseClick(row, Qt::LeftButton);
         }
         for (ReturnChoiceRow* row : dialog->invoiceRows()) {
-            if (row->secondLine().contains(u'#' + saleId.left(8))) {
+            if (row->secondLine().contains(ReturnCard::invoiceReference(saleId))) {
                 if (!loadsAfter([&] { QTest::mouseClick(row, Qt::LeftButton); }))
                     return nullptr;
                 return dialog;
@@ -260,6 +261,7 @@ private slots:
         QVERIFY(f.reloaded());
         QVERIFY(!screen->showsEmpty());
         const QList<ReturnCard*> cards = screen->cards();
+        QVERIFY(cards.first()->texts().first().contains(QStringLiteral("#01234567")));
         QCOMPARE(cards.size(), 3);
         // Newest first, each kind in its colour.
         const struct
@@ -275,11 +277,11 @@ private slots:
             QCOMPARE(cards.at(i)->kindBadge()->variant(), expected[i].variant);
         }
         QCOMPARE(cards.first()->texts(),
-            QStringList({ QStringLiteral("#01234567"), formatDate(kNow), fr("message432") + QStringLiteral(" 2"),
-                fr("message433") + QStringLiteral(" Mauvaise taille") }));
+            QStringList({ ReturnCard::invoiceReference(saleId), formatDate(kNow),
+                fr("message432") + QStringLiteral(" 2"), fr("message433") + QStringLiteral(" Mauvaise taille") }));
         // No reason, no reason line; quantities keep their decimals.
         QCOMPARE(cards.last()->texts(),
-            QStringList({ QStringLiteral("#01234567"), formatDate(kNow - 3000),
+            QStringList({ ReturnCard::invoiceReference(saleId), formatDate(kNow - 3000),
                 fr("message432") + u' ' + QStringLiteral("1") + QLocale(QLocale::French).decimalPoint() + u'5' }));
 
         // A closed owner gate: the error state with its reason.
@@ -373,8 +375,10 @@ private slots:
         QCOMPARE(invoices.at(0)->title(), formatCurrency(50));
         QCOMPARE(invoices.at(0)->secondLine(),
             formatDate(qint64(f.storedSale(later).value(QStringLiteral("created_at")).toDouble()))
-                + QStringLiteral(" · #") + later.left(8) + QStringLiteral(" · CARD"));
-        QVERIFY(invoices.at(1)->secondLine().endsWith(walkIn.left(8) + QStringLiteral(" · CASH")));
+                + QStringLiteral(" · ") + ReturnCard::invoiceReference(later) + QStringLiteral(" · ")
+                + leftToRightIsolated(QStringLiteral("CARD")));
+        QVERIFY(invoices.at(1)->secondLine().endsWith(ReturnCard::invoiceReference(walkIn) + QStringLiteral(" · ")
+            + leftToRightIsolated(QStringLiteral("CASH"))));
         QVERIFY(!ali.isEmpty());
 
         QVERIFY(f.loadsAfter([&] {

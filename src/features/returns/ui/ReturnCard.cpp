@@ -1,6 +1,7 @@
 #include "features/returns/ui/ReturnCard.h"
 
 #include "app/DateFormat.h"
+#include "app/DirectionalText.h"
 #include "app/Translator.h"
 #include "features/returns/ui/ReturnDraft.h"
 #include "features/returns/ui/ReturnKinds.h"
@@ -38,7 +39,7 @@ ReturnCard::ReturnCard(const QJsonObject& record, QWidget* parent)
     heading->setSpacing(Theme::Spacing::sm);
     heading->addWidget(m_kind);
     heading->addWidget(text(Theme::TextStyle::Body, &Theme::Colors::textPrimary,
-                           u'#' + record.value(QStringLiteral("sale_id")).toString().left(8)),
+                           invoiceReference(record.value(QStringLiteral("sale_id")).toString())),
         1);
     details->addLayout(heading);
     details->addWidget(text(Theme::TextStyle::Caption, &Theme::Colors::textMuted,
@@ -67,4 +68,10 @@ QStringList ReturnCard::texts() const
     for (const ThemedLabel* label : findChildren<ThemedLabel*>(QStringLiteral("returnCardText")))
         out.append(label->text());
     return out;
+}
+
+QString ReturnCard::invoiceReference(const QString& saleId)
+{
+    // Kept in its written order inside an Arabic line.
+    return leftToRightIsolated(u'#' + saleId.left(8));
 }

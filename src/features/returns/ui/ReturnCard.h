@@ -21,6 +21,9 @@ public:
     QStringList texts() const;
     Button* deleteButton() const { return m_delete; }
 
+    // "#" and the first 8 characters of the invoice's id, as the return screens name an invoice.
+    static QString invoiceReference(const QString& saleId);
+
 signals:
     void deleteRequested(const QJsonObject& record);
 

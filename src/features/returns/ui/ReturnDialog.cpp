@@ -2,6 +2,7 @@
 
 #include "app/CurrencyFormat.h"
 #include "app/DateFormat.h"
+#include "app/DirectionalText.h"
 #include "app/ErrorMessage.h"
 #include "app/FutureCallbacks.h"
 #include "app/Translator.h"
@@ -9,6 +10,7 @@
 #include "features/products/services/ProductsRepository.h"
 #include "features/returns/services/ReturnTypes.h"
 #include "features/returns/services/ReturnsRepository.h"
+#include "features/returns/ui/ReturnCard.h"
 #include "features/returns/ui/ReturnChoiceRow.h"
 #include "features/returns/ui/ReturnKinds.h"
 #include "features/returns/ui/ReturnLineRow.h"
@@ -369,8 +371,9 @@ void ReturnDialog::rebuildInvoices()
             continue;
         const QString id = sale.value(kReturnIdField).toString();
         auto* row = new ReturnChoiceRow(formatCurrency(sale.value(QStringLiteral("net_amount")).toDouble()),
-            formatDate(qint64(sale.value(QStringLiteral("created_at")).toDouble())) + QStringLiteral(" · #")
-                + id.left(8) + QStringLiteral(" · ") + sale.value(QStringLiteral("payment_method")).toString());
+            formatDate(qint64(sale.value(QStringLiteral("created_at")).toDouble())) + QStringLiteral(" · ")
+                + ReturnCard::invoiceReference(id) + QStringLiteral(" · ")
+                + leftToRightIsolated(sale.value(QStringLiteral("payment_method")).toString()));
         connect(row, &ActivatableCard::activated, this, [this, id] { chooseInvoice(id); });
         m_invoiceList->addWidget(row);
         ++shown;

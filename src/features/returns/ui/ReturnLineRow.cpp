@@ -27,6 +27,8 @@ ReturnLineRow::ReturnLineRow(const QJsonObject& line, const QJsonObject& product
     , m_picture(new QLabel)
     , m_name(new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start))
     , m_detail(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start))
+    , m_caption(
+          new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start))
     , m_decrease(new Button(QStringLiteral("−"), Button::Variant::Secondary))
     , m_quantity(new Input)
     , m_increase(new Button(QStringLiteral("+"), Button::Variant::Secondary))
@@ -36,10 +38,6 @@ ReturnLineRow::ReturnLineRow(const QJsonObject& line, const QJsonObject& product
     m_decrease->setObjectName(QStringLiteral("returnDecrease"));
     m_increase->setObjectName(QStringLiteral("returnIncrease"));
     m_quantity->setObjectName(QStringLiteral("returnQuantity"));
-    for (Button* button : { m_decrease, m_increase }) {
-        button->setSize(Button::Size::Small);
-        button->setFixedWidth(36);
-    }
     m_quantity->setText(QStringLiteral("0"));
     restrictToAmountCharacters(m_quantity->lineEdit());
     // The picture is drawn once per change, not per paint: redraw it when a photo arrives.
@@ -54,11 +52,19 @@ ReturnLineRow::ReturnLineRow(const QJsonObject& line, const QJsonObject& product
     texts->addWidget(m_detail);
     head->addLayout(texts, 1);
 
+    // The steps are as tall as the field's box, and the caption beside them names it.
+    const int fieldHeight = m_quantity->fieldGeometry().height();
+    m_decrease->setFixedSize(fieldHeight, fieldHeight);
+    m_increase->setFixedSize(fieldHeight, fieldHeight);
+    m_quantity->setFixedWidth(quantityWidth);
+    m_caption->setFixedHeight(fieldHeight);
+    m_caption->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     auto* stepper = new QHBoxLayout;
     stepper->setSpacing(Theme::Spacing::xs);
-    stepper->addWidget(m_decrease, 0, Qt::AlignBottom);
-    stepper->addWidget(m_quantity, 1);
-    stepper->addWidget(m_increase, 0, Qt::AlignBottom);
+    stepper->addWidget(m_caption, 1, Qt::AlignTop);
+    stepper->addWidget(m_decrease, 0, Qt::AlignTop);
+    stepper->addWidget(m_quantity, 0, Qt::AlignTop);
+    stepper->addWidget(m_increase, 0, Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, Theme::Spacing::xs, 0, 0);
@@ -114,7 +120,8 @@ void ReturnLineRow::retranslate()
         + QStringLiteral(" · ") + formatCurrency(m_line.value(QStringLiteral("selling_price")).toDouble())
         + QStringLiteral(" · ") + t(QStringLiteral("ret.remaining")) + QStringLiteral(": ")
         + ReturnDraft::quantityText(m_remaining));
-    m_quantity->setLabel(t(QStringLiteral("ret.returnQty")));
+    m_caption->setText(t(QStringLiteral("ret.returnQty")));
+    m_quantity->lineEdit()->setAccessibleName(m_caption->text());
     m_decrease->setAccessibleName(t(QStringLiteral("pos.decrease")) + u' ' + name);
     m_increase->setAccessibleName(t(QStringLiteral("pos.increase")) + u' ' + name);
     m_decrease->setToolTip(m_decrease->accessibleName());

@@ -16,6 +16,7 @@ class ReturnLineRow : public QWidget
     Q_OBJECT
 public:
     static constexpr int pictureSide = 40;
+    static constexpr int quantityWidth = 110;
 
     // `product` empty when it was deleted.
     ReturnLineRow(const QJsonObject& line, const QJsonObject& product, double remaining, QWidget* parent = nullptr);
@@ -50,6 +51,7 @@ private:
     QLabel* m_picture;
     ThemedLabel* m_name;
     ThemedLabel* m_detail;
+    ThemedLabel* m_caption;
     Button* m_decrease;
     Input* m_quantity;
     Button* m_increase;
