@@ -321,6 +321,36 @@ private slots:
         QCOMPARE(f.stored(WebKeys::products), productsBefore);
     }
 
+    void aClosedGateLeavesReturnsAndListsAsTheyAre()
+    {
+        ReturnsFixture f;
+        const QString saleId = f.sell({ saleLine(QStringLiteral("p1"), 3, 25) });
+        f.seed(WebKeys::returns,
+            { storedReturn(QStringLiteral("r1"), saleId, QStringLiteral("p1"), 1, QStringLiteral("STOCK"), kNow) });
+        bool gateOpen = true;
+        ProtectedServices gated(createLocalServices(f.env.business()), [&gateOpen] { return gateOpen; });
+        auto* screen = new ReturnsScreen(gated, &f.env.frame());
+        f.screen = screen;
+        QVERIFY(f.reloaded());
+        QCOMPARE(screen->cards().size(), 1);
+
+        gateOpen = false;
+        DialogHost::setNextAnswer(true);
+        QTest::mouseClick(screen->cards().first()->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.env.frame().dialogs()->modal()->isVisible());
+        QCOMPARE(f.takeNotice(), fr("message020") + u'|' + fr("message428"));
+        QCOMPARE(f.stored(WebKeys::returns).size(), 1);
+
+        // The dialog's lists that cannot be read are empty: only the walk-in entry, no invoice.
+        ReturnDialog* dialog = f.openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->customerRows().size(), 1);
+        QTest::mouseClick(dialog->customerRows().first(), Qt::LeftButton);
+        QVERIFY(dialog->showsNoInvoices());
+        QCOMPARE(dialog->invoiceRows().size(), 0);
+        delete screen;
+    }
+
     void walkInCustomerLeadsToTheInvoiceAndItsLines()
     {
         ReturnsFixture f;
