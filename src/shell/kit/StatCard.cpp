@@ -9,18 +9,18 @@ StatCard::StatCard(QWidget* parent)
     : Card(parent)
     , m_title(new ThemedLabel(Theme::TextStyle::Caption, &Theme::Colors::textSecondary, ThemedLabel::Placement::Start))
     , m_value(new ThemedLabel(Theme::TextStyle::H2, &Theme::Colors::textPrimary, ThemedLabel::Placement::Start))
-    , m_detail(ThemedLabel::hint())
+    , m_note(ThemedLabel::hint())
     , m_badge(new Badge)
 {
     m_title->setObjectName(QStringLiteral("statTitle"));
     m_value->setObjectName(QStringLiteral("statValue"));
-    m_detail->setObjectName(QStringLiteral("statDetail"));
+    m_note->setObjectName(QStringLiteral("statNote"));
     m_badge->setObjectName(QStringLiteral("statBadge"));
     addWidget(m_title);
     addWidget(m_value);
-    addWidget(m_detail);
+    addWidget(m_note);
     contentLayout()->addWidget(m_badge, 0, Qt::AlignLeading);
-    m_detail->hide();
+    m_note->hide();
     m_badge->hide();
 }
 
@@ -56,13 +56,13 @@ QString StatCard::value() const
     return m_value->text();
 }
 
-void StatCard::setDetail(const QString& detail)
+void StatCard::setNote(const QString& note)
 {
-    m_detail->setText(detail);
-    m_detail->setVisible(!detail.isEmpty());
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
-QString StatCard::detail() const
+QString StatCard::note() const
 {
-    return m_detail->text();
+    return m_note->text();
 }

@@ -26,14 +26,14 @@ public:
     QString value() const;
     Kind kind() const { return m_kind; }
     // An empty text hides the line.
-    void setDetail(const QString& detail);
-    QString detail() const;
+    void setNote(const QString& note);
+    QString note() const;
     Badge* badge() const { return m_badge; }
 
 private:
     ThemedLabel* m_title;
     ThemedLabel* m_value;
-    ThemedLabel* m_detail;
+    ThemedLabel* m_note;
     Badge* m_badge;
     Kind m_kind = Kind::Neutral;
 };

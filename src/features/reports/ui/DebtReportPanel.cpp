@@ -55,6 +55,6 @@ QStringList DebtReportPanel::debtorRows() const
 void DebtReportPanel::retranslate()
 {
     m_total->setTitle(t(QStringLiteral("reports.outstanding")));
-    m_total->setDetail(t(QStringLiteral("reports.outstandingHint")));
+    m_total->setNote(t(QStringLiteral("reports.outstandingHint")));
     m_debtorsTitle->setText(t(QStringLiteral("reports.debts")));
 }
