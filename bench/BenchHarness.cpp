@@ -32,6 +32,7 @@ constexpr int kPurchases = 200;
 constexpr int kReturns = 200;
 constexpr int kExpenseWrites = 200;
 constexpr int kExpenseScreenLoads = 20;
+constexpr int kReportLoads = 20;
 constexpr int kColdRuns = 5;
 constexpr int kSearches = 200;
 constexpr int kLookups = 1000;
@@ -165,6 +166,9 @@ QJsonObject BenchHarness::measure(const QString& size)
     progress(QStringLiteral("%1: expenses screen load (%2 times)").arg(size).arg(kExpenseScreenLoads));
     attempt(QStringLiteral("expensesLoad"), { QStringLiteral("expenses-load"), dataset, number(kExpenseScreenLoads) });
 
+    progress(QStringLiteral("%1: dashboard and reports loads (%2 times each)").arg(size).arg(kReportLoads));
+    attempt(QStringLiteral("reports"), { QStringLiteral("reports"), dataset, number(kReportLoads) });
+
     // The runs that write share one copy, one process each, the purge last.
     const QString scratch = scratchCopy(dataset, size);
     progress(QStringLiteral("%1: till session with %2 sales (on a copy)").arg(size).arg(kSales));
@@ -180,13 +184,15 @@ QJsonObject BenchHarness::measure(const QString& size)
     attempt(QStringLiteral("purchases"), { QStringLiteral("purchases"), scratch, number(kPurchases) });
     progress(QStringLiteral("%1: %2 refunded returns").arg(size).arg(kReturns));
     attempt(QStringLiteral("returns"), { QStringLiteral("returns"), scratch, number(kReturns) });
+    progress(QStringLiteral("%1: purge of one month's invoices").arg(size));
+    attempt(QStringLiteral("monthPurge"), { QStringLiteral("month-purge"), scratch });
     progress(QStringLiteral("%1: purge of the whole sales history (%2 s at most)").arg(size).arg(kPurgeLimitMs / 1000));
     const qint64 salesBefore = storedRecordCount(scratch, WebKeys::sales);
     Stopwatch purgeClock;
     attempt(QStringLiteral("purge"), { QStringLiteral("purge"), scratch }, kPurgeLimitMs);
     if (results.value(QStringLiteral("purge")).toObject().contains(QStringLiteral("error"))
         && purgeClock.elapsedMs() >= kPurgeLimitMs) {
-        // Each chunk of the purge commits on its own, so what is gone tells how far it came.
+        // The purge is one transaction: a stopped one leaves every sale, which the report shows.
         QJsonObject purge = results.value(QStringLiteral("purge")).toObject();
         purge.insert(QStringLiteral("salesBefore"), salesBefore);
         purge.insert(QStringLiteral("salesLeft"), storedRecordCount(scratch, WebKeys::sales));
@@ -252,6 +258,10 @@ int BenchHarness::runChild(const QStringList& arguments)
             result = BenchRuns::purchases(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("returns"))
             result = BenchRuns::returns(directory, arguments.value(2).toInt());
+        else if (mode == QLatin1String("reports"))
+            result = BenchRuns::reportLoads(directory, arguments.value(2).toInt());
+        else if (mode == QLatin1String("month-purge"))
+            result = BenchRuns::monthPurge(directory);
         else if (mode == QLatin1String("purge"))
             result = BenchRuns::purge(directory);
         else if (mode == QLatin1String("migrate"))

@@ -289,11 +289,17 @@ void BenchReport::printTargets() const
             } },
         { QStringLiteral("deleteSale of a stored sale"), medianOf("deletes"), sampled("deletes"),
             QStringLiteral("median <= floor+10 ms"), withinFloor("deletes", 10) },
-        { QStringLiteral("purgeSalesHistory, whole history: time"), purgeSeconds, purgeCell, QStringLiteral("<= 120 s"),
+        { QStringLiteral("purgeSalesPeriod, one month's invoices"),
+            [](const QJsonObject& r) { return figure(r, "monthPurge", "ms") / 1000.0; },
+            [](const QJsonObject& r) { return withUnit(figure(r, "monthPurge", "ms") / 1000.0, QStringLiteral("s")); },
+            QStringLiteral("<= 2 s"),
+            atMost(
+                [](const QJsonObject& r) { return figure(r, "monthPurge", "ms") / 1000.0; }, 2, QStringLiteral("s")) },
+        { QStringLiteral("purgeSalesHistory, whole history: time"), purgeSeconds, purgeCell, QStringLiteral("<= 30 s"),
             [purgeSeconds, purgeStopped](const QJsonObject& r) -> std::optional<QString> {
                 if (const std::optional<QString> stopped = purgeStopped(r))
                     return *stopped;
-                return atMost(purgeSeconds, 120, QStringLiteral("s"))(r);
+                return atMost(purgeSeconds, 30, QStringLiteral("s"))(r);
             } },
         { QStringLiteral("purgeSalesHistory, whole history: peak RSS"),
             [](const QJsonObject& r) { return peakMiB(r, "purge"); },
@@ -326,6 +332,36 @@ void BenchReport::printTargets() const
             sampled("expensesLoad"), QStringLiteral("median <= 50 ms"),
             atMost(
                 [](const QJsonObject& r) { return samplesOf(r, "expensesLoad").median(); }, 50, QStringLiteral("ms")) },
+        { QStringLiteral("getDashboardMetrics(\"30days\")"),
+            [](const QJsonObject& r) { return samplesOf(r, "reports", "dashboard").median(); },
+            [](const QJsonObject& r) { return timing(samplesOf(r, "reports", "dashboard")); },
+            QStringLiteral("median <= 50 ms"),
+            atMost([](const QJsonObject& r) { return samplesOf(r, "reports", "dashboard").median(); }, 50,
+                QStringLiteral("ms")) },
+        { QStringLiteral("getDashboardMetrics(\"30days\"), first call after opening"),
+            [](const QJsonObject& r) { return figure(r, "reports", "dashboardFirstMs"); },
+            [](const QJsonObject& r) {
+                return withUnit(figure(r, "reports", "dashboardFirstMs"), QStringLiteral("ms"));
+            },
+            QStringLiteral("(printed)"), {} },
+        { QStringLiteral("reports screen, seven calls, \"30days\""),
+            [](const QJsonObject& r) { return samplesOf(r, "reports", "seven30days").median(); },
+            [](const QJsonObject& r) { return timing(samplesOf(r, "reports", "seven30days")); },
+            QStringLiteral("median <= 250 ms"),
+            atMost([](const QJsonObject& r) { return samplesOf(r, "reports", "seven30days").median(); }, 250,
+                QStringLiteral("ms")) },
+        { QStringLiteral("reports screen, seven calls, \"all\""),
+            [](const QJsonObject& r) { return samplesOf(r, "reports", "sevenAll").median(); },
+            [](const QJsonObject& r) { return timing(samplesOf(r, "reports", "sevenAll")); },
+            QStringLiteral("median <= 1000 ms"),
+            atMost([](const QJsonObject& r) { return samplesOf(r, "reports", "sevenAll").median(); }, 1000,
+                QStringLiteral("ms")) },
+        { QStringLiteral("getInventoryReport"),
+            [](const QJsonObject& r) { return samplesOf(r, "reports", "inventory").median(); },
+            [](const QJsonObject& r) { return timing(samplesOf(r, "reports", "inventory")); },
+            QStringLiteral("median <= 50 ms"),
+            atMost([](const QJsonObject& r) { return samplesOf(r, "reports", "inventory").median(); }, 50,
+                QStringLiteral("ms")) },
         { QStringLiteral("createPurchase, 1 line, from a supplier"), medianOf("purchases"), sampled("purchases"),
             QStringLiteral("median <= 5 ms, large/small <= 2x"),
             atMost([](const QJsonObject& r) { return samplesOf(r, "purchases").median(); }, 5, QStringLiteral("ms")),

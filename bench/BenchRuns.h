@@ -35,6 +35,12 @@ QJsonObject purchases(const QString& dataDirectory, int samples);
 // drawer paid out exactly the cash refunds and the sync outbox did not move; then the return
 // dialog's first load (customers, the 200 latest sales) 20 times. Writes.
 QJsonObject returns(const QString& dataDirectory, int samples);
+// getDashboardMetrics("30days") once right after opening (the cold figure), then `samples` times;
+// the reports screen's seven calls for "30days" and for "all", and getInventoryReport, `samples`
+// times each; checks the counts agree with the store.
+QJsonObject reportLoads(const QString& dataDirectory, int samples);
+// purgeSalesPeriod of the calendar month six months back; checks the drawer did not move. Writes.
+QJsonObject monthPurge(const QString& dataDirectory);
 // purgeSalesHistory of every sale, timed, with the peak memory. Writes.
 QJsonObject purge(const QString& dataDirectory);
 // Opens a store written in the legacy layout (evicted from the page cache) up to the first

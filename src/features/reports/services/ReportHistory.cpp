@@ -10,8 +10,9 @@
 
 namespace {
 
-// Past this many sales one ordered scan of the lines beats a look-up per sale.
-constexpr qsizetype kLineLookupLimit = 300;
+// When the sales asked for are more than this share of all sales, one ordered scan of every line
+// beats a look-up per sale.
+constexpr qsizetype kLineScanShare = 4;
 
 QSet<QString> saleIdsOf(const QList<QJsonObject>& sales)
 {
@@ -84,7 +85,7 @@ QList<QJsonObject> ReportHistory::linesOf(const QList<QJsonObject>& sales)
     const QSet<QString> ids = saleIdsOf(sales);
     if (ids.isEmpty())
         return lines;
-    if (ids.size() > kLineLookupLimit) {
+    if (ids.size() * kLineScanShare > m_transaction.count(WebKeys::sales)) {
         for (const StoredRecord& record : m_transaction.page(WebKeys::saleItems, 0, -1)) {
             if (ids.contains(record.body.value(QStringLiteral("sale_id")).toString()))
                 lines.append(record.body);

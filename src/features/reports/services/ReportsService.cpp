@@ -220,13 +220,24 @@ QJsonValue ReportsService::getPreviousPeriodFigures(const QJsonObject& filter)
         return QJsonValue::Null;
     const qint64 start = ReportingPeriods::startOf(previous.toObject());
     const qint64 end = ReportingPeriods::endOf(previous.toObject());
-    const QJsonObject sales = logged("Error generating sales report:",
-        [&] { return read([&](ReportHistory& h) { return salesReportOver(h, start, end); }); });
-    const QJsonObject profit = logged("Error generating profit report:",
-        [&] { return read([&](ReportHistory& h) { return profitReportOver(h, start, end); }); });
-    return QJsonObject { { QStringLiteral("revenue"), sales.value(QStringLiteral("totalRevenue")) },
-        { QStringLiteral("salesCount"), sales.value(QStringLiteral("totalSales")) },
-        { QStringLiteral("netProfit"), profit.value(QStringLiteral("netProfit")) } };
+    // The totals of the sales and profit reports over that range, from one reading of its sales:
+    // the best sellers would read every line for nothing.
+    return logged("Error generating profit report:", [&] {
+        return read([&](ReportHistory& history) {
+            const QList<QJsonObject> sales = history.salesIn(start, end);
+            double revenue = 0;
+            double gross = 0;
+            for (const QJsonObject& sale : sales) {
+                revenue += SaleFigures::saleAmount(sale);
+                gross += SaleFigures::saleProfit(sale);
+            }
+            double expenses = 0;
+            for (const QJsonObject& expense : history.expensesIn(start, end))
+                expenses += SaleFigures::number(expense.value(QStringLiteral("amount")));
+            return QJsonValue(QJsonObject { { QStringLiteral("revenue"), revenue },
+                { QStringLiteral("salesCount"), sales.size() }, { QStringLiteral("netProfit"), gross - expenses } });
+        });
+    });
 }
 
 QJsonArray ReportsService::getRecentSales(const QJsonObject& filter, int limit)

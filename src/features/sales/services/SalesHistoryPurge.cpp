@@ -10,7 +10,6 @@
 #include "store/StoreTransaction.h"
 #include "store/WebKeys.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -53,26 +52,30 @@ SalesHistoryPurge::Held* SalesHistoryPurge::held(QHash<QString, Held>& records, 
 
 int SalesHistoryPurge::run()
 {
+    // Sales go in stored order, a page at a time so memory stays bounded; each sale's lines,
+    // returns and stock movements go with it, and the drawer books its reversal as a deletion
+    // would. Products and customers are written once at the end.
+    constexpr qint64 kPurgePage = 2000;
     const qint64 now = Clock::nowMs();
-    const QList<StoredRecord> sales = m_transaction.page(WebKeys::sales, 0, -1);
-    QSet<QString> seen;
-    QStringList ids;
     int deleted = 0;
-    for (const StoredRecord& record : sales) {
-        const QJsonObject& sale = record.body;
-        const QString id = sale.value(QStringLiteral("id")).toString();
-        if (id.isEmpty())
-            continue; // removed without effect, as a sale without a usable id always was
-        ++deleted;
-        // A repeated id finds its lines and returns already gone.
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            ids.append(id);
-            putStockBack(id, now);
+    for (;;) {
+        const QList<StoredRecord> page = m_transaction.page(WebKeys::sales, 0, kPurgePage);
+        if (page.isEmpty())
+            break;
+        for (const StoredRecord& record : page) {
+            const QJsonObject& sale = record.body;
+            const QString id = sale.value(QStringLiteral("id")).toString();
+            // A sale without a usable id is removed without effect, as it always was.
+            if (!id.isEmpty()) {
+                ++deleted;
+                putStockBack(id, now);
+                m_transaction.removeWhere(WebKeys::returns, kPurgeSaleId, { id });
+                m_transaction.removeWhere(WebKeys::saleItems, kPurgeSaleId, { id });
+                lowerCustomer(sale);
+            }
+            m_transaction.remove(WebKeys::sales, record);
         }
-        lowerCustomer(sale);
     }
-
     for (const QString& id : std::as_const(m_productOrder)) {
         const Held& product = m_products[id];
         if (product.changed)
@@ -83,13 +86,6 @@ int SalesHistoryPurge::run()
         if (customer.changed)
             m_transaction.update(WebKeys::customers, customer.stored, customer.current);
     }
-    for (const QJsonObject& movement : std::as_const(m_movements))
-        m_transaction.insertFront(WebKeys::inventoryLogs, movement);
-    m_transaction.removeWhere(WebKeys::returns, kPurgeSaleId, ids);
-    m_transaction.removeWhere(WebKeys::saleItems, kPurgeSaleId, ids);
-    // One by one, in order: the drawer books each cash sale's reversal as a deletion would.
-    for (const StoredRecord& record : sales)
-        m_transaction.remove(WebKeys::sales, record);
     m_transaction.save(WebKeys::debtReceipts, {});
     return deleted;
 }
@@ -122,12 +118,14 @@ void SalesHistoryPurge::putStockBack(const QString& saleId, qint64 now)
         product.insert(QStringLiteral("updated_at"), now);
         held->changed = true;
         if (back > 0)
-            m_movements.append({ { QStringLiteral("id"), generateUUID() }, { kPurgeProductId, productId },
-                { QStringLiteral("change_type"), InventoryChangeTypes::Adjustment },
-                { QStringLiteral("quantity_change"), purgedQuantity(next - previous) },
-                { QStringLiteral("previous_stock"), previous }, { QStringLiteral("new_stock"), next },
-                { QStringLiteral("reference_id"), saleId }, { QStringLiteral("note"), t(QStringLiteral("message302")) },
-                { QStringLiteral("created_at"), now } });
+            m_transaction.insertFront(WebKeys::inventoryLogs,
+                QJsonObject { { QStringLiteral("id"), generateUUID() }, { kPurgeProductId, productId },
+                    { QStringLiteral("change_type"), InventoryChangeTypes::Adjustment },
+                    { QStringLiteral("quantity_change"), purgedQuantity(next - previous) },
+                    { QStringLiteral("previous_stock"), previous }, { QStringLiteral("new_stock"), next },
+                    { QStringLiteral("reference_id"), saleId },
+                    { QStringLiteral("note"), t(QStringLiteral("message302")) },
+                    { QStringLiteral("created_at"), now } });
     }
 }
 

@@ -38,5 +38,4 @@ private:
     QHash<QString, Held> m_customers;
     QList<QString> m_productOrder;
     QList<QString> m_customerOrder;
-    QList<QJsonObject> m_movements;
 };
