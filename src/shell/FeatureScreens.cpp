@@ -8,6 +8,7 @@
 #include "features/pos/ui/PosScreens.h"
 #include "features/pos/ui/PosSettingsScreens.h"
 #include "features/products/ui/ProductsScreens.h"
+#include "features/reports/ui/DashboardScreens.h"
 #include "features/reports/ui/DataScreens.h"
 #include "features/purchases/ui/PurchasesScreens.h"
 #include "features/reports/ui/ReportsScreens.h"
@@ -25,6 +26,7 @@ void registerFeatureScreens(const ScreenContext& context)
     registerSettingsScreens(context);
     registerCashScreens(context);
     registerCustomersScreens(context);
+    registerDashboardScreens(context);
     registerDataScreens(context);
     registerExpensesScreens(context);
     registerPurchasesScreens(context);

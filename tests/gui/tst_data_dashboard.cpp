@@ -1,15 +1,20 @@
 #include "app/Clock.h"
+#include "app/CurrencyFormat.h"
 #include "app/DataLock.h"
 #include "app/Translator.h"
 #include "features/cash/services/CashLedger.h"
+#include "features/reports/ui/DashboardScreen.h"
 #include "features/reports/ui/DataPeriodScreen.h"
 #include "features/reports/ui/DataScreens.h"
 #include "features/reports/ui/TickOption.h"
+#include "settings/Preferences.h"
 #include "shell/MainFrame.h"
 #include "shell/ScreenContext.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ChipButton.h"
+#include "shell/kit/ChoiceButtons.h"
 #include "shell/kit/Modal.h"
+#include "shell/kit/StatCard.h"
 #include "shell/navigation/DialogHost.h"
 #include "shell/navigation/NavigationShell.h"
 #include "shell/navigation/Router.h"
@@ -23,12 +28,15 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <ctime>
 
 namespace {
+
+constexpr qint64 kDayForFailure = 86'400'000;
 
 qint64 localTime(int year, int month, int day, int hour = 0)
 {
@@ -140,6 +148,10 @@ private slots:
     void monthsFromTheFirstSaleWithFebruaryChosen();
     void monthCleanUpRunsInvoicesThenLogAndKeepsTheBalance();
     void fullPurgeOfThreeCashSales();
+    void dashboardFiguresListsAndPrivacy();
+    void dashboardShowsOnlyTheLastPeriodChosen();
+    void dashboardDropsAnswersAfterItWasLeft();
+    void dashboardFailureShowsNoData();
 };
 
 void TestDataDashboard::withoutSalesOnlyTheFullPurgeIsOffered()
@@ -270,6 +282,128 @@ void TestDataDashboard::fullPurgeOfThreeCashSales()
     QVERIFY(!screen->salesOption()->isChecked());
     // The history is gone: so is the month list.
     QVERIFY(!screen->showsMonthCard());
+}
+
+namespace {
+
+// The dashboard on its own, shown, on the fixture's shop.
+struct DashboardFixture : DataFixture
+{
+    DashboardFixture()
+    {
+        QJsonObject expired { { QStringLiteral("id"), QStringLiteral("yaourt") },
+            { QStringLiteral("name"), QStringLiteral("Yaourt") }, { QStringLiteral("stock_quantity"), 20 },
+            { QStringLiteral("cost_price"), 10 }, { QStringLiteral("selling_price"), 15 },
+            { QStringLiteral("expiry_date"), localTime(2026, 3, 1) } };
+        QJsonObject low { { QStringLiteral("id"), QStringLiteral("sucre") },
+            { QStringLiteral("name"), QStringLiteral("Sucre") }, { QStringLiteral("stock_quantity"), 3 },
+            { QStringLiteral("cost_price"), 100 }, { QStringLiteral("selling_price"), 130 } };
+        QJsonObject archived = low;
+        archived.insert(QStringLiteral("id"), QStringLiteral("old"));
+        archived.insert(QStringLiteral("name"), QStringLiteral("Ancien"));
+        archived.insert(QStringLiteral("is_active"), false);
+        seed(WebKeys::products, { low, expired, archived });
+        // Today 300 in two sales, this week 1,000 more.
+        seed(WebKeys::sales,
+            { cashSaleAt(QStringLiteral("t1"), localTime(2026, 3, 12, 8), 100),
+                cashSaleAt(QStringLiteral("t2"), localTime(2026, 3, 12, 9), 200),
+                cashSaleAt(QStringLiteral("w1"), localTime(2026, 3, 8, 9), 1000) });
+        dashboard = std::make_unique<DashboardScreen>(env.services(), env.preferences());
+        dashboard->resize(900, 900);
+    }
+
+    bool shownAndLoaded()
+    {
+        QSignalSpy spy(dashboard.get(), &DashboardScreen::loaded);
+        dashboard->show();
+        return spy.wait(5000);
+    }
+
+    QStringList values()
+    {
+        QStringList texts;
+        for (const StatCard* card : dashboard->statCards())
+            texts.append(card->value());
+        return texts;
+    }
+
+    std::unique_ptr<DashboardScreen> dashboard;
+};
+
+} // namespace
+
+void TestDataDashboard::dashboardFiguresListsAndPrivacy()
+{
+    DashboardFixture f;
+    QVERIFY(f.shownAndLoaded());
+    QList<StatCard*> cards = f.dashboard->statCards();
+    QCOMPARE(cards.at(0)->title(), fr("message051"));
+    QCOMPARE(cards.at(0)->value(), formatCurrency(300));
+    QCOMPARE(cards.at(0)->kind(), StatCard::Kind::Success);
+    QCOMPARE(cards.at(2)->value(), QStringLiteral("2"));
+    QCOMPARE(cards.at(3)->value(), formatCurrency(150));
+    // The stock is today's and leaves out the archived product: 3 × 100 + 20 × 10.
+    QCOMPARE(cards.at(4)->value(), formatCurrency(500));
+    QVERIFY(f.dashboard->showsCashCard());
+    QCOMPARE(cards.at(6)->value(), formatCurrency(1300));
+    QCOMPARE(f.dashboard->detailTexts().first(), fr("message051") + u'|' + formatCurrency(300));
+    QCOMPARE(f.dashboard->expiryTexts(), QStringList { QStringLiteral("Yaourt|") + fr("exp.expired") });
+    QCOMPARE(f.dashboard->lowStockTexts(),
+        QStringList { QStringLiteral("Sucre|")
+            + t(QStringLiteral("dash.stockLeft"), { { QStringLiteral("n"), QStringLiteral("3") } }) });
+
+    // Privacy: every figure card reads the mask; the stock hint under the stock card stays.
+    f.env.preferences().setPrivacyHidden(true);
+    QTRY_VERIFY(f.env.preferences().values().privacyHidden);
+    QTRY_COMPARE(f.values(), QStringList(7, QStringLiteral("\u2022\u2022\u2022")));
+    for (const QString& line : f.dashboard->detailTexts())
+        QVERIFY2(line.endsWith(QStringLiteral("\u2022\u2022\u2022")), qPrintable(line));
+    f.env.preferences().setPrivacyHidden(false);
+    QTRY_COMPARE(f.dashboard->statCards().at(0)->value(), formatCurrency(300));
+}
+
+void TestDataDashboard::dashboardShowsOnlyTheLastPeriodChosen()
+{
+    DashboardFixture f;
+    QVERIFY(f.shownAndLoaded());
+    // The data thread is held while two periods are chosen: both loads wait, the first must not show.
+    QSemaphore held;
+    withLocalDataLock([&held] { held.acquire(); });
+    QSignalSpy spy(f.dashboard.get(), &DashboardScreen::loaded);
+    QTest::mouseClick(f.dashboard->periodChoice()->button(QStringLiteral("yesterday")), Qt::LeftButton);
+    QTest::mouseClick(f.dashboard->periodChoice()->button(QStringLiteral("7days")), Qt::LeftButton);
+    held.release();
+    QVERIFY(spy.wait(5000));
+    QVERIFY(waitForDataLockIdle());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(f.dashboard->period(), QStringLiteral("7days"));
+    QCOMPARE(f.dashboard->statCards().at(0)->value(), formatCurrency(1300));
+}
+
+void TestDataDashboard::dashboardDropsAnswersAfterItWasLeft()
+{
+    DashboardFixture f;
+    QVERIFY(f.shownAndLoaded());
+    QSemaphore held;
+    withLocalDataLock([&held] { held.acquire(); });
+    QSignalSpy spy(f.dashboard.get(), &DashboardScreen::loaded);
+    f.dashboard->choosePeriod(QStringLiteral("30days"));
+    f.dashboard->hide();
+    held.release();
+    QVERIFY(waitForDataLockIdle());
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(f.dashboard->statCards().at(0)->value(), formatCurrency(300));
+}
+
+void TestDataDashboard::dashboardFailureShowsNoData()
+{
+    DashboardFixture f;
+    // No period can be placed before 1970: the metrics fail.
+    Clock::setFixed(-kDayForFailure);
+    QVERIFY(f.shownAndLoaded());
+    QVERIFY(f.dashboard->showsNoData());
+    QVERIFY(!f.dashboard->showsCashCard());
+    QCOMPARE(f.shownNotice().section(u'|', 0, 0), fr("message020"));
 }
 
 QTEST_MAIN(TestDataDashboard)

@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// The dashboard as the home tab at "/".
+void registerDashboardScreens(const ScreenContext& context);
