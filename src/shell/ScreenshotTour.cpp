@@ -90,6 +90,14 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                     QStringLiteral("%1-%2-%3.png").arg(name, language, theme), QString::fromLatin1(stage) });
             }
         }
+        // The reports over the last 30 days, tab by tab, the offers' impact and the custom range picker.
+        for (const auto& [language, theme] : looks) {
+            for (const char* stage : { "sales", "profit", "debts", "stock", "offers", "picker" }) {
+                m_shots.append({ language, theme, QStringLiteral("/reports"),
+                    QStringLiteral("reports-%1-%2-%3.png").arg(QLatin1String(stage), language, theme),
+                    QString::fromLatin1(stage) });
+            }
+        }
         // The returns once loaded ("list"), then the return dialog at each of its three steps.
         for (const auto& [language, theme] : looks) {
             for (const char* stage : { "list", "customers", "invoices", "detail" }) {

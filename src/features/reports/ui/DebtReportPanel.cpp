@@ -25,6 +25,7 @@ DebtReportPanel::DebtReportPanel(QWidget* parent)
     column->setSpacing(Theme::Spacing::md);
     column->addWidget(m_total);
     column->addWidget(ReportRows::listCard(m_debtorsTitle, m_debtors));
+    column->addStretch(1);
     retranslate();
 }
 

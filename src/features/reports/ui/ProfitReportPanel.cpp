@@ -46,6 +46,7 @@ ProfitReportPanel::ProfitReportPanel(QWidget* parent)
     costs->addWidget(m_cogs, 0, 0);
     costs->addWidget(m_expenses, 0, 1);
     column->addLayout(costs);
+    column->addStretch(1);
     connect(m_offers, &QAbstractButton::clicked, this, &ProfitReportPanel::offersRequested);
     retranslate();
 }

@@ -29,7 +29,9 @@
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcReportsScreen, "tillvane.reports.screen")
@@ -72,6 +74,7 @@ ReportsScreen::ReportsScreen(ProtectedServices& services, Preferences& preferenc
     , m_picker(new CustomRangePicker)
     , m_customIncomplete(
           new ThemedLabel(Theme::TextStyle::Body, &Theme::Colors::textMuted, ThemedLabel::Placement::Centre))
+    , m_scroll(new QScrollArea)
     , m_states(new QStackedWidget)
     , m_loadingState(new LoadingState)
     , m_errorPage(new QWidget)
@@ -123,15 +126,14 @@ ReportsScreen::ReportsScreen(ProtectedServices& services, Preferences& preferenc
     column->addWidget(m_customIncomplete);
     column->addWidget(m_states);
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(page);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     new ContentWidthLimit(this, layout, Theme::ContentColumn::list.width + 2 * Theme::Spacing::md, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(m_scroll);
 
     connect(m_picker, &CustomRangePicker::applied, this, [this](qint64 start, qint64 end) {
         m_customSet = true;
@@ -387,6 +389,39 @@ void ReportsScreen::showOfferImpact()
             qCWarning(lcReportsScreen) << "Error loading offer impact:" << describeFailure(failure);
             notify({ t(QStringLiteral("message020")), t(QStringLiteral("offers.error")) }, {});
         });
+}
+
+void ReportsScreen::stageForScreenshot(const QString& what)
+{
+    if (what == QLatin1String("done")) {
+        m_offerDialog->hide();
+        m_picker->closeField();
+        return;
+    }
+    if (what == QLatin1String("picker")) {
+        choosePeriod(kCustomPeriodKey);
+        m_picker->openField(CustomRangePicker::Field::Start);
+        return;
+    }
+    if (m_period != QLatin1String("30days"))
+        choosePeriod(QStringLiteral("30days"));
+    if (what == QLatin1String("offers")) {
+        chooseTab(QStringLiteral("profit"));
+        showOfferImpact();
+        return;
+    }
+    chooseTab(what);
+    if (what == QLatin1String("sales"))
+        return; // the sales chart in view
+    // The tab's own figures in view, once they are laid out.
+    const auto scrollToPanel = [this] {
+        QTimer::singleShot(200, this,
+            [this] { m_scroll->verticalScrollBar()->setValue(m_panels->mapTo(m_scroll->widget(), QPoint()).y()); });
+    };
+    if (m_loading)
+        connect(this, &ReportsScreen::loaded, this, scrollToPanel, Qt::SingleShotConnection);
+    else
+        scrollToPanel();
 }
 
 bool ReportsScreen::showsTrend() const

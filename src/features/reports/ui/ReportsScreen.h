@@ -19,6 +19,7 @@ class OfferImpactDialog;
 class Preferences;
 class ProfitReportPanel;
 class ProtectedServices;
+class QScrollArea;
 class QStackedWidget;
 class SalesReportPanel;
 class StockReportPanel;
@@ -67,6 +68,11 @@ public:
     bool showsWeekHint() const;
     bool showsCustomIncomplete() const;
 
+    Q_INVOKABLE bool isReadyForScreenshot() const { return m_loadedOnce && !m_loading; }
+    // "sales", "profit", "debts", "stock": that tab over the last 30 days; "offers": the offers'
+    // impact over the profit tab; "picker": the custom range with its start open; "done".
+    Q_INVOKABLE void stageForScreenshot(const QString& what);
+
 signals:
     // A load's answer (or its failure) is on screen.
     void loaded();
@@ -106,6 +112,7 @@ private:
     ThemedLabel* m_weekHint;
     CustomRangePicker* m_picker;
     ThemedLabel* m_customIncomplete;
+    QScrollArea* m_scroll;
     QStackedWidget* m_states;
     LoadingState* m_loadingState;
     QWidget* m_errorPage;

@@ -47,6 +47,7 @@ SalesReportPanel::SalesReportPanel(QWidget* parent)
     column->addWidget(methods);
     column->addWidget(ReportRows::listCard(m_topTitle, m_top));
     column->addWidget(ReportRows::listCard(m_recentTitle, m_recent));
+    column->addStretch(1);
     retranslate();
 }
 

@@ -53,6 +53,7 @@ StockReportPanel::StockReportPanel(QWidget* parent)
     column->addWidget(m_topCard);
     m_unitCard = ReportRows::listCard(m_unitTitle, m_unitsList);
     column->addWidget(m_unitCard);
+    column->addStretch(1);
     retranslate();
 }
 
@@ -68,7 +69,8 @@ void StockReportPanel::display(const ReportsData& data, bool hidden)
     m_value->setValue(money("totalStockValue"));
     m_products->setValue(count("totalProducts"));
     m_low->setValue(count("lowStockProducts"));
-    m_out->setValue(count("outOfStockProducts"), StatCard::Kind::Danger);
+    const bool anyOut = stock.value(QStringLiteral("outOfStockProducts")).toDouble() > 0;
+    m_out->setValue(count("outOfStockProducts"), anyOut ? StatCard::Kind::Danger : StatCard::Kind::Neutral);
     m_units->setValue(count("totalUnitsInStock"));
     m_retail->setValue(money("totalRetailValue"));
     m_potential->setValue(money("potentialProfit"), StatCard::Kind::Success);

@@ -74,6 +74,7 @@ TrendChart::TrendChart(QWidget* parent)
     , m_marker(new QScatterSeries)
     , m_timeAxis(new QCategoryAxis)
     , m_valueAxis(new QCategoryAxis)
+    , m_spacerAxis(new QCategoryAxis)
     , m_tableToggle(new Button(QString(), Button::Variant::Ghost))
     , m_table(new QWidget)
     , m_tableRows(new QVBoxLayout(m_table))
@@ -88,8 +89,7 @@ TrendChart::TrendChart(QWidget* parent)
 
     m_chart->legend()->hide();
     m_chart->setBackgroundVisible(false);
-    // Room for half a time label past the first and last points, where no value axis stands.
-    m_chart->setMargins(QMargins(28, 8, 28, 4));
+    m_chart->setMargins(QMargins(8, 8, 8, 4));
     // The chart is drawn left to right whatever the language: time reads that way in both.
     m_chart->setLayoutDirection(Qt::LeftToRight);
     m_chart->addSeries(m_area);
@@ -103,12 +103,21 @@ TrendChart::TrendChart(QWidget* parent)
     m_timeAxis->setGridLineVisible(false);
     m_valueAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_valueAxis->setLabelsFont(axisFont);
+    // The chart hides a time label that would stick out past the plot on a side without an
+    // axis: an invisible axis opposite the values gives the first or last label its room.
+    m_spacerAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_spacerAxis->setLabelsFont(axisFont);
+    m_spacerAxis->setLineVisible(false);
+    m_spacerAxis->setGridLineVisible(false);
+    m_spacerAxis->setLabelsColor(Qt::transparent);
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
     m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
+    m_chart->addAxis(m_spacerAxis, Qt::AlignRight);
     for (QAbstractSeries* series : m_chart->series()) {
         series->attachAxis(m_timeAxis);
         series->attachAxis(m_valueAxis);
     }
+    m_line->attachAxis(m_spacerAxis);
     m_marker->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     m_marker->setMarkerSize(kTrendSelectedPointSize);
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -229,13 +238,26 @@ void TrendChart::rebuildAxes()
     for (int index : labelledTrendPoints(count))
         m_timeAxis->append(uniqueAxisLabel(m_labels.at(index), used), index);
 
+    for (const QString& label : m_spacerAxis->categoriesLabels())
+        m_spacerAxis->remove(label);
+    m_spacerAxis->setStartValue(scale.minimum);
+    m_spacerAxis->setRange(scale.minimum, scale.maximum);
+    QString widest;
+    for (const QString& label : std::as_const(m_labels))
+        widest = label.size() > widest.size() ? label : widest;
+    if (!widest.isEmpty())
+        m_spacerAxis->append(widest, scale.maximum);
+
     // In Arabic the values are read from the right; time still runs left to right.
     const Qt::Alignment side = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     if (m_valueAxis->alignment() != side) {
         m_chart->removeAxis(m_valueAxis);
+        m_chart->removeAxis(m_spacerAxis);
         m_chart->addAxis(m_valueAxis, side);
+        m_chart->addAxis(m_spacerAxis, side == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft);
         for (QAbstractSeries* series : m_chart->series())
             series->attachAxis(m_valueAxis);
+        m_line->attachAxis(m_spacerAxis);
     }
 }
 

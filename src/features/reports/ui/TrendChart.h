@@ -103,6 +103,7 @@ private:
     QScatterSeries* m_marker;
     QCategoryAxis* m_timeAxis;
     QCategoryAxis* m_valueAxis;
+    QCategoryAxis* m_spacerAxis;
     Button* m_tableToggle;
     QWidget* m_table;
     QVBoxLayout* m_tableRows;
