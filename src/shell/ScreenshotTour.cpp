@@ -73,7 +73,7 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
             { QStringLiteral("categories"), QString() }, { QStringLiteral("inventory"), QString() },
             { QStringLiteral("purchases"), QString() }, { QStringLiteral("purchases"), QStringLiteral("purchase") },
             { QStringLiteral("purchases"), QStringLiteral("suppliers") },
-            { QStringLiteral("purchases"), QStringLiteral("supplier") } };
+            { QStringLiteral("purchases"), QStringLiteral("supplier") }, { QStringLiteral("data"), QString() } };
         for (const auto& [language, theme] : looks) {
             for (const auto& [screen, stage] : views) {
                 const QString name = stage.isEmpty() ? screen : screen + u'-' + stage;
@@ -81,6 +81,10 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                     QStringLiteral("%1-%2-%3.png").arg(name, language, theme), stage });
             }
         }
+        // The home tab's dashboard once the demo's sales are in.
+        for (const auto& [language, theme] : looks)
+            m_shots.append(
+                { language, theme, QStringLiteral("/"), QStringLiteral("dashboard-%1-%2.png").arg(language, theme) });
         // The expenses with their reminders once loaded ("list"), a reminder's pay row and both forms.
         for (const auto& [language, theme] : looks) {
             for (const char* stage : { "list", "pay", "expense", "reminder" }) {

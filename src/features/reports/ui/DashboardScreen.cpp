@@ -174,8 +174,11 @@ QWidget* DashboardScreen::buildContent()
     auto* grid = new QGridLayout;
     grid->setSpacing(Theme::Spacing::md);
     const QList<StatCard*> cards { m_revenue, m_netProfit, m_count, m_basket, m_stock, m_margin, m_cash };
-    for (qsizetype i = 0; i < cards.size(); ++i)
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        // Cards of one row share its height: the figures stay at the top of each.
+        cards.at(i)->contentLayout()->addStretch(1);
         grid->addWidget(cards.at(i), int(i / 2), int(i % 2));
+    }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     figures->addLayout(grid);
