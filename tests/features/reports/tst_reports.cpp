@@ -126,6 +126,7 @@ private slots:
 
     void periods_data();
     void periods();
+    void daysWhoseMidnightIsSkipped();
     void invalidPeriods_data();
     void invalidPeriods();
     void trendBuckets_data();
@@ -188,6 +189,29 @@ void TestReports::periods()
     // Without a time of its own the clock's now is used.
     Clock::setFixed(now);
     QCOMPARE(ReportingPeriods::rangeOfFilter(filterOf(key)), ReportingPeriods::makeRange(start, end));
+}
+
+// Where the clocks go forward at midnight, the day starts at its first moment and the hours
+// buckets of the trend start there too.
+void TestReports::daysWhoseMidnightIsSkipped()
+{
+    qputenv("TZ", "America/Santiago");
+    tzset();
+    const QDate changeDay(2026, 9, 6);
+    const qint64 firstMoment = changeDay.startOfDay().toMSecsSinceEpoch();
+    const qint64 noon = QDateTime(changeDay, QTime(12, 0)).toMSecsSinceEpoch();
+    const QJsonObject today = ReportingPeriods::range(QStringLiteral("today"), noon);
+    const QJsonObject yesterday = ReportingPeriods::range(QStringLiteral("yesterday"), noon);
+    const QTime startTime = QDateTime::fromMSecsSinceEpoch(ReportingPeriods::startOf(today)).time();
+    const qint64 nextDay = QDate(2026, 9, 7).startOfDay().toMSecsSinceEpoch();
+    qputenv("TZ", "Africa/Algiers");
+    tzset();
+
+    QCOMPARE(ReportingPeriods::startOf(today), firstMoment);
+    QCOMPARE(startTime, QTime(1, 0));
+    QCOMPARE(ReportingPeriods::endOf(today), nextDay - 1);
+    // Yesterday ends where today starts, with no gap and no overlap.
+    QCOMPARE(ReportingPeriods::endOf(yesterday), firstMoment - 1);
 }
 
 void TestReports::invalidPeriods_data()
