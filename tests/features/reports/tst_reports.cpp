@@ -685,24 +685,44 @@ void TestReports::monthCleanUpKeepsBalancesAndDropsReports()
             QJsonArray {
                 QJsonObject { { QStringLiteral("product_id"), QStringLiteral("p") }, { QStringLiteral("quantity"), 5 },
                     { QStringLiteral("selling_price"), 100 }, { QStringLiteral("cost_price"), 50 } } } } });
+    // A debt invoice of the month: the clean-up leaves what the customer owes.
+    CustomersRepository customers(shop.store, cash);
+    const QString customer = customers.createCustomer({ { QStringLiteral("name"), QStringLiteral("Amine") } });
+    sales.createSale(
+        { { QStringLiteral("payment_method"), QStringLiteral("DEBT") }, { QStringLiteral("customer_id"), customer },
+            { QStringLiteral("items"),
+                QJsonArray { QJsonObject { { QStringLiteral("product_id"), QStringLiteral("p") },
+                    { QStringLiteral("quantity"), 1 }, { QStringLiteral("selling_price"), 100 },
+                    { QStringLiteral("cost_price"), 50 } } } } });
     Clock::setFixed(at(2026, 2, 12, 10));
     cash.adjust(QStringLiteral("withdraw"), 200, QStringLiteral("Banque"));
     Clock::setFixed(at(2026, 3, 12, 10));
+    const auto debtOf = [&] {
+        shop.store.invalidateWebCache();
+        return shop.store.webLoad(WebKeys::customers)
+            .first()
+            .toObject()
+            .value(QStringLiteral("debt_balance"))
+            .toDouble();
+    };
+    QCOMPARE(debtOf(), 100.0);
 
     const QList<DataPeriodMonths::Month> months
         = DataPeriodMonths::build(sales.getFirstSaleAt().toInteger(), Clock::nowMs());
     const DataPeriodMonths::Month february = months.at(DataPeriodMonths::initialChoice(months, Clock::nowMs()));
     QCOMPARE(february.key, QStringLiteral("2026-1"));
     const QJsonObject februaryFilter = custom(february.start, february.end - 1);
-    QCOMPARE(num(shop.reports.getSalesReport(februaryFilter), "totalRevenue"), 500.0);
+    QCOMPARE(num(shop.reports.getSalesReport(februaryFilter), "totalRevenue"), 600.0);
 
     sales.purgeSalesPeriod(february.start, february.end);
     cash.purgeMovementsPeriod(february.start, february.end);
     QCOMPARE(cash.getBalance(), 1300.0);
     QCOMPARE(
         shop.store.webLoad(WebKeys::products).first().toObject().value(QStringLiteral("stock_quantity")).toDouble(),
-        5.0);
+        4.0);
+    QCOMPARE(debtOf(), 100.0);
     QCOMPARE(num(shop.reports.getSalesReport(februaryFilter), "totalRevenue"), 0.0);
+    QCOMPARE(num(shop.reports.getOutstandingDebts(), "total"), 100.0);
     // The opening and one archive line of +300 dated the month's last millisecond.
     const QJsonArray movements = cash.getMovements();
     QCOMPARE(movements.size(), 2);
