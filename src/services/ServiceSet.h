@@ -13,6 +13,8 @@ class ProductsRepository;
 class PurchasesRepository;
 class ReportsService;
 class AnalyticsService;
+class BackupService;
+class CatalogBackupService;
 class ReturnsRepository;
 class SaleSessionsRepository;
 class SalesRepository;
@@ -42,5 +44,7 @@ struct ServiceSet
     std::shared_ptr<OperationsRepository> operations;
     std::shared_ptr<ReportsService> reports;
     std::shared_ptr<AnalyticsService> analytics;
+    std::shared_ptr<BackupService> backup;
+    std::shared_ptr<CatalogBackupService> catalogBackup;
     ServiceCapabilities capabilities;
 };

@@ -1,5 +1,7 @@
 #include "wiring/LocalServices.h"
 
+#include "exchange/BackupService.h"
+#include "exchange/CatalogBackupService.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/customers/services/CustomersRepository.h"
@@ -28,6 +30,8 @@ ServiceSet createLocalServices(BusinessContext& context)
     services.analytics = std::make_shared<AnalyticsService>(context.store());
     services.returns = std::make_shared<ReturnsRepository>(context.store());
     services.saleSessions = std::make_shared<SaleSessionsRepository>(context.store(), context.deviceIdentity());
+    services.backup = std::make_shared<BackupService>(context.store());
+    services.catalogBackup = std::make_shared<CatalogBackupService>(context.store(), *context.operations());
     services.sales = std::make_shared<SalesRepository>(context.store(), *context.operations(), context.cashLedger());
     services.customers = std::make_shared<CustomersRepository>(context.store(), *services.cash);
     services.expenses = std::make_shared<ExpensesRepository>(context.store());

@@ -1,5 +1,6 @@
 #include "wiring/ServiceOperationsRegistration.h"
 
+#include "wiring/operations/BackupServiceOperations.h"
 #include "wiring/operations/CashServiceOperations.h"
 #include "wiring/operations/CategoriesServiceOperations.h"
 #include "wiring/operations/CustomersServiceOperations.h"
@@ -17,6 +18,7 @@
 void registerAllServiceOperations(ServiceOperationRegistry& registry)
 {
     registerCashServiceOperations(registry);
+    registerBackupServiceOperations(registry);
     registerCategoriesServiceOperations(registry);
     registerCustomersServiceOperations(registry);
     registerExpensesServiceOperations(registry);
