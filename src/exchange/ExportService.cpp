@@ -70,7 +70,7 @@ QStringList fieldsOf(const QJsonObject& record, const QStringList& fields)
 
 } // namespace
 
-ExportService::ExportService(ServiceSet& services)
+ExportService::ExportService(const ServiceSet& services)
     : m_services(services)
 {
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "exchange/SpreadsheetTable.h"
+#include "services/ServiceSet.h"
 
 #include <QString>
 #include <QStringList>
-
-struct ServiceSet;
 
 // The lists the program hands out as spreadsheets, each built from its own service.
 class ExportService
 {
 public:
-    explicit ExportService(ServiceSet& services);
+    // Keeps its own copy of the repositories it reads, so it may live inside a service set.
+    explicit ExportService(const ServiceSet& services);
 
     static const QStringList& datasets(); // in display order
 
@@ -27,5 +27,5 @@ private:
     SpreadsheetTable expenses();
     SpreadsheetTable reports();
 
-    ServiceSet& m_services;
+    ServiceSet m_services;
 };

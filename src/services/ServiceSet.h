@@ -7,6 +7,8 @@ class CategoriesRepository;
 class CustomersRepository;
 class ExpenseRemindersRepository;
 class ExpensesRepository;
+class ExportService;
+class ImportService;
 class InventoryRepository;
 class OperationsRepository;
 class ProductsRepository;
@@ -44,6 +46,9 @@ struct ServiceSet
     std::shared_ptr<OperationsRepository> operations;
     std::shared_ptr<ReportsService> reports;
     std::shared_ptr<AnalyticsService> analytics;
+    // Spreadsheet files out of and into the repositories above.
+    std::shared_ptr<ExportService> exports;
+    std::shared_ptr<ImportService> imports;
     std::shared_ptr<BackupService> backup;
     std::shared_ptr<CatalogBackupService> catalogBackup;
     ServiceCapabilities capabilities;

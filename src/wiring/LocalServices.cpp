@@ -2,6 +2,8 @@
 
 #include "exchange/BackupService.h"
 #include "exchange/CatalogBackupService.h"
+#include "exchange/ExportService.h"
+#include "exchange/ImportService.h"
 #include "features/cash/services/CashRepository.h"
 #include "features/categories/services/CategoriesRepository.h"
 #include "features/customers/services/CustomersRepository.h"
@@ -43,5 +45,9 @@ ServiceSet createLocalServices(BusinessContext& context)
             if (const auto repository = sales.lock())
                 repository->recalculateProductCostHistory(productId, cost);
         });
+    // Made last: the export keeps a copy of the set as it stands.
+    services.exports = std::make_shared<ExportService>(services);
+    services.imports
+        = std::make_shared<ImportService>(services.products, services.customers, services.expenses, services.inventory);
     return services;
 }

@@ -14,6 +14,7 @@
 #include "wiring/operations/ReturnsServiceOperations.h"
 #include "wiring/operations/SaleSessionsServiceOperations.h"
 #include "wiring/operations/SalesServiceOperations.h"
+#include "wiring/operations/SpreadsheetServiceOperations.h"
 
 void registerAllServiceOperations(ServiceOperationRegistry& registry)
 {
@@ -31,4 +32,5 @@ void registerAllServiceOperations(ServiceOperationRegistry& registry)
     registerRemindersServiceOperations(registry);
     registerReportsServiceOperations(registry);
     registerReturnsServiceOperations(registry);
+    registerSpreadsheetServiceOperations(registry);
 }

@@ -354,6 +354,11 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
         { QStringLiteral("payload"), QJsonObject { { QStringLiteral("id"), ids.product } } } };
     const QJsonObject reportFilter { { QStringLiteral("dateRange"), QStringLiteral("custom") },
         { QStringLiteral("customStartDate"), 0 }, { QStringLiteral("customEndDate"), now } };
+    const QJsonObject spreadsheet { { QStringLiteral("headers"),
+                                        QJsonArray { QStringLiteral("sku"), QStringLiteral("adjustment") } },
+        { QStringLiteral("rows"), QJsonArray { QJsonArray { QStringLiteral("LAIT-1"), QStringLiteral("-2") } } } };
+    const QJsonObject stockMapping { { QStringLiteral("sku"), 0 }, { QStringLiteral("adjustment"), 1 },
+        { QStringLiteral("barcode"), QJsonValue::Null } };
     const QJsonObject fullBackup { { QStringLiteral("app"), QStringLiteral("Tillvane") },
         { QStringLiteral("kind"), QStringLiteral("full-backup") }, { QStringLiteral("version"), 1 },
         { QStringLiteral("platform"), QStringLiteral("web") }, { QStringLiteral("exportedAt"), now },
@@ -557,6 +562,28 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
                 { QStringLiteral("quantity"), 1 }, { QStringLiteral("return_type"), QStringLiteral("REFUNDED") },
                 { QStringLiteral("reason"), QStringLiteral("Date proche\nEmballage ouvert") } } } },
         { QStringLiteral("returns.deleteReturn"), { ids.returned } },
+        { QStringLiteral("spreadsheets.build"), { QStringLiteral("products") } },
+        { QStringLiteral("spreadsheets.exportFile"),
+            { QStringLiteral("customers"), QStringLiteral("csv"),
+                QDir::temp().filePath(QStringLiteral("tillvane-boundary-export.csv")) } },
+        { QStringLiteral("spreadsheets.readFile"),
+            { QDir::temp().filePath(QStringLiteral("tillvane-boundary-missing.csv")) } },
+        { QStringLiteral("spreadsheets.toCsv"), { spreadsheet } },
+        { QStringLiteral("spreadsheets.parseCsv"), { QStringLiteral("name,phone\r\nSamir,0550") } },
+        { QStringLiteral("spreadsheets.parseNumberCell"), { QStringLiteral("1 234,50") } },
+        { QStringLiteral("spreadsheets.normalizeHeader"), { QStringLiteral("Prix Achat") } },
+        { QStringLiteral("spreadsheets.autoMap"),
+            { QJsonArray { QStringLiteral("Nom"), QStringLiteral("Tel") }, QStringLiteral("customers") } },
+        { QStringLiteral("spreadsheets.missingRequiredFields"), { QStringLiteral("stock"), stockMapping } },
+        { QStringLiteral("spreadsheets.validateImport"), { QStringLiteral("stock"), spreadsheet, stockMapping } },
+        { QStringLiteral("spreadsheets.commitImport"),
+            { QJsonObject { { QStringLiteral("dataset"), QStringLiteral("stock") },
+                { QStringLiteral("valid"),
+                    QJsonArray { QJsonObject { { QStringLiteral("row"), 2 },
+                        { QStringLiteral("record"),
+                            QJsonObject { { QStringLiteral("product_id"), ids.product },
+                                { QStringLiteral("adjustment"), -3 },
+                                { QStringLiteral("note"), QStringLiteral("Casse") } } } } } } } } },
     };
 }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+class ServiceOperationRegistry;
+
+// spreadsheets.* for the CLI: exports, file formats and the import.
+void registerSpreadsheetServiceOperations(ServiceOperationRegistry& registry);
