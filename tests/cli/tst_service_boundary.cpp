@@ -354,11 +354,6 @@ QHash<QString, QJsonArray> baselines(const SeededIds& ids)
         { QStringLiteral("payload"), QJsonObject { { QStringLiteral("id"), ids.product } } } };
     const QJsonObject reportFilter { { QStringLiteral("dateRange"), QStringLiteral("custom") },
         { QStringLiteral("customStartDate"), 0 }, { QStringLiteral("customEndDate"), now } };
-    const QJsonObject spreadsheet { { QStringLiteral("headers"),
-                                        QJsonArray { QStringLiteral("sku"), QStringLiteral("adjustment") } },
-        { QStringLiteral("rows"), QJsonArray { QJsonArray { QStringLiteral("LAIT-1"), QStringLiteral("-2") } } } };
-    const QJsonObject stockMapping { { QStringLiteral("sku"), 0 }, { QStringLiteral("adjustment"), 1 },
-        { QStringLiteral("barcode"), QJsonValue::Null } };
     const QJsonObject fullBackup { { QStringLiteral("app"), QStringLiteral("Tillvane") },
         { QStringLiteral("kind"), QStringLiteral("full-backup") }, { QStringLiteral("version"), 1 },
         { QStringLiteral("platform"), QStringLiteral("web") }, { QStringLiteral("exportedAt"), now },
