@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,15 @@ class FilePicker
 {
 public:
     static void openImage(QWidget* parent, const QString& title, std::function<void(const QString& path)> chosen);
+    // A CSV file or a workbook (.csv, .xlsx, .xls), or any file.
+    static void openSpreadsheet(QWidget* parent, const QString& title, std::function<void(const QString& path)> chosen);
+    // Where to save a file, proposing `suggestedName` in the documents folder.
+    static void saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
+        std::function<void(const QString& path)> chosen);
+
+    // Replaces the file at `path` only once every byte is on disk: written to a temporary file
+    // beside it, flushed, then renamed. Answers false, leaving any earlier file whole, on failure.
+    static bool writeWhole(const QString& path, const QByteArray& bytes);
 
     // The next request is answered with `path` at once, without a dialog.
     static void setNextAnswer(const QString& path);
@@ -20,4 +30,6 @@ public:
 
 private:
     static std::optional<QString>& nextAnswer();
+    static void ask(QWidget* parent, const QString& title, const QString& directory, const QString& filter, bool save,
+        std::function<void(const QString& path)> chosen);
 };
