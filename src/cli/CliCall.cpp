@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/CodeError.h"
 #include "app/JsonText.h"
+#include "host/RecoveryDirectory.h"
 #include "services/ProtectedServices.h"
 #include "wiring/BusinessContext.h"
 #include "wiring/LocalServices.h"
@@ -60,6 +61,7 @@ int runCliCall(const QString& dataDirectory, const QString& operationName, const
     }
 
     BusinessContext context(dataDirectory);
+    context.attachRecoveryCopy(RecoveryDirectory::forDataDirectory(dataDirectory));
     // The CLI is run by the machine's owner: the gate is open.
     auto gate = createOwnerStoreGate();
     gate->setAllowed(true);

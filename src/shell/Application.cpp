@@ -10,6 +10,7 @@
 #include "features/demo/ui/DemoShop.h"
 #include "features/pos/ui/PosSounds.h"
 #include "features/sales/services/SalesRepository.h"
+#include "host/RecoveryDirectory.h"
 #include "services/ProtectedServices.h"
 #include "services/ServiceSet.h"
 #include "settings/KeyValueSettings.h"
@@ -73,6 +74,9 @@ int runTillvane(int argc, char** argv)
     std::unique_ptr<BusinessContext> context;
     try {
         context = std::make_unique<BusinessContext>(demo ? demo->dataDirectory() : defaultDataDirectory());
+        // The demo shop has no copy: it would overwrite the shop's, or be filled from it.
+        if (!demo)
+            context->attachRecoveryCopy(RecoveryDirectory::forDataDirectory(context->dataDirectory()));
     } catch (...) {
         return showDatabaseError(app, std::current_exception());
     }

@@ -1,11 +1,13 @@
 #include "store/SqliteDatabase.h"
 
 #include "app/CodeError.h"
+#include "store/StoreWriteCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cstring>
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcSqlite, "tillvane.store")
@@ -68,6 +70,46 @@ int SqliteDatabase::commitHook(void* self)
     return 0;
 }
 
+void SqliteDatabase::updateHook(void* self, int, const char*, const char* table, long long rowId)
+{
+    auto* database = static_cast<SqliteDatabase*>(self);
+    if (database->m_writeCapture && std::strcmp(table, "records") == 0)
+        database->m_writeCapture->recordWritten(rowId);
+}
+
+void SqliteDatabase::setWriteCapture(StoreWriteCapture* capture)
+{
+    std::lock_guard lock(m_mutex);
+    m_writeCapture = capture;
+}
+
+void SqliteDatabase::keyWritten(const QString& key)
+{
+    if (!m_writeCapture)
+        return;
+    m_writeCapture->keyWritten(key);
+    if (m_transactionDepth == 0)
+        m_writeCapture->writesCommitted();
+}
+
+void SqliteDatabase::beginRead()
+{
+    connection();
+    if (m_transactionDepth > 0)
+        throw CodeError(QStringLiteral("backup_storage_failed"), QStringLiteral("read transaction inside a write"));
+    execute("BEGIN");
+    ++m_transactionDepth;
+}
+
+void SqliteDatabase::endRead(bool commit)
+{
+    m_transactionDepth = 0;
+    if (commit)
+        execute("COMMIT");
+    else if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // Called once per commit that wrote to the WAL, so a read that only began and committed does
 // not count.
 int SqliteDatabase::walHook(void* self, sqlite3*, const char*, int pages)
@@ -122,6 +164,7 @@ sqlite3* SqliteDatabase::connection()
         throw;
     }
     sqlite3_commit_hook(m_db, &SqliteDatabase::commitHook, this);
+    sqlite3_update_hook(m_db, &SqliteDatabase::updateHook, this);
     // Our own hook replaces the automatic checkpoint: checkpoints run at idle.
     sqlite3_wal_hook(m_db, &SqliteDatabase::walHook, this);
     return m_db;
@@ -175,6 +218,8 @@ void SqliteDatabase::commitTransaction()
     m_transactionDepth = 0;
     if (m_commitProbe)
         m_commitProbe(false);
+    if (m_writeCapture)
+        m_writeCapture->writesCommitted();
 }
 
 void SqliteDatabase::rollbackTransaction()
@@ -186,6 +231,8 @@ void SqliteDatabase::rollbackTransaction()
     m_transactionDepth = 0;
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_writeCapture)
+        m_writeCapture->writesRolledBack();
     if (m_rollbackListener)
         m_rollbackListener();
 }
@@ -327,15 +374,19 @@ std::optional<QString> SqliteDatabase::kvGet(const QString& key)
 
 void SqliteDatabase::kvSet(const QString& key, const QString& value)
 {
+    std::lock_guard lock(m_mutex);
     Query(*this, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
         .bind(1, key)
         .bind(2, value)
         .run();
+    keyWritten(key);
 }
 
 void SqliteDatabase::kvRemove(const QString& key)
 {
+    std::lock_guard lock(m_mutex);
     Query(*this, "DELETE FROM kv WHERE key = ?1").bind(1, key).run();
+    keyWritten(key);
 }
 
 QStringList SqliteDatabase::kvKeys()
@@ -360,20 +411,26 @@ SqliteDatabase::Entry SqliteDatabase::entryGet(const QString& key)
 
 void SqliteDatabase::entryPut(const QString& key, const std::optional<QString>& value)
 {
-    Query query(*this,
-        "INSERT INTO entries(key, value) VALUES(?1, ?2) "
-        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    query.bind(1, key);
-    if (value)
-        query.bind(2, *value);
-    else
-        query.bindNull(2);
-    query.run();
+    std::lock_guard lock(m_mutex);
+    {
+        Query query(*this,
+            "INSERT INTO entries(key, value) VALUES(?1, ?2) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        query.bind(1, key);
+        if (value)
+            query.bind(2, *value);
+        else
+            query.bindNull(2);
+        query.run();
+    }
+    keyWritten(key);
 }
 
 void SqliteDatabase::entryDelete(const QString& key)
 {
+    std::lock_guard lock(m_mutex);
     Query(*this, "DELETE FROM entries WHERE key = ?1").bind(1, key).run();
+    keyWritten(key);
 }
 
 QList<QPair<QString, bool>> SqliteDatabase::entryKeys()

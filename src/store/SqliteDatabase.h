@@ -10,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class StoreWriteCapture;
 
 // The installation's SQLite file: kv (the key-value store), entries (whole texts of the business
 // store, where a NULL value is a tombstone), collections and records (a collection as one row
@@ -107,6 +108,24 @@ public:
     }
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // Runs fn inside one read transaction (BEGIN ... COMMIT): every read in it sees the file as
+    // it was at its first read, while other connections keep writing.
+    template <typename Fn> void inReadTransaction(Fn&& fn)
+    {
+        std::unique_lock lock(m_mutex);
+        beginRead();
+        try {
+            fn();
+        } catch (...) {
+            endRead(false);
+            throw;
+        }
+        endRead(true);
+    }
+
+    // Every write through this connection, for the recovery copy. Null detaches.
+    void setWriteCapture(StoreWriteCapture* capture);
+
     // Called after the outermost transaction was rolled back.
     void setRollbackListener(std::function<void()> listener);
     // Test and benchmark probes around the durable commit: "before" runs inside SQLite's commit
@@ -134,7 +153,11 @@ private:
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
+    void beginRead();
+    void endRead(bool commit);
+    void keyWritten(const QString& key);
     static int commitHook(void* self);
+    static void updateHook(void* self, int operation, const char* database, const char* table, long long rowId);
     static int walHook(void* self, sqlite3* db, const char* name, int pages);
 
     QString m_filePath;
@@ -144,6 +167,7 @@ private:
     int m_transactionDepth = 0;
     std::function<void()> m_rollbackListener;
     CommitProbe m_commitProbe;
+    StoreWriteCapture* m_writeCapture = nullptr;
     qint64 m_commitCount = 0;
     int m_walPages = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/DataDirectory.h"
 #include "app/DataLock.h"
 #include "features/cash/services/CashLedger.h"
+#include "host/RecoveryCopy.h"
 #include "settings/DeviceIdentity.h"
 #include "store/LocalStore.h"
 #include "sync/OperationsRepository.h"
@@ -23,4 +24,14 @@ BusinessContext::~BusinessContext()
 {
     localDataLock().removeIdleTask(m_idleCheckpoint);
     m_store->setCashSourceObserver(nullptr);
+    m_store->setRecoveryCopyHost(nullptr);
+    m_recoveryCopy.reset();
+}
+
+void BusinessContext::attachRecoveryCopy(const QString& directory)
+{
+    if (directory.isEmpty())
+        return;
+    m_recoveryCopy = std::make_unique<RecoveryCopy>(*m_store, directory);
+    m_store->setRecoveryCopyHost(m_recoveryCopy.get());
 }

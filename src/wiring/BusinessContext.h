@@ -8,6 +8,7 @@ class CashLedger;
 class LocalStore;
 class DeviceIdentity;
 class OperationsRepository;
+class RecoveryCopy;
 
 // Everything one open data directory shares: the store, the device id and the one operation log.
 // Repositories are built on it; outside hooks (cash ledger, recovery copy) attach to its store.
@@ -26,6 +27,10 @@ public:
     CashLedger& cashLedger() { return *m_cashLedger; }
     // The single shared operation log of this installation.
     const std::shared_ptr<OperationsRepository>& operations() const { return m_operations; }
+    // Keeps a recovery copy of the store in `directory` (nothing when it is empty); call before
+    // the store's first use, so that an empty store can be filled from it.
+    void attachRecoveryCopy(const QString& directory);
+    RecoveryCopy* recoveryCopy() const { return m_recoveryCopy.get(); }
 
 private:
     QString m_dataDirectory;
@@ -33,5 +38,6 @@ private:
     std::unique_ptr<DeviceIdentity> m_deviceIdentity;
     std::unique_ptr<CashLedger> m_cashLedger;
     std::shared_ptr<OperationsRepository> m_operations;
+    std::unique_ptr<RecoveryCopy> m_recoveryCopy;
     int m_idleCheckpoint = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/DataLock.h"
 #include "app/FutureCallbacks.h"
 
+#include <QDir>
 #include <QTest>
 #include <QUnhandledException>
 
@@ -84,7 +85,12 @@ QString failureKey(const std::exception_ptr& failure)
     }
 }
 
-TestDataDir::TestDataDir() = default;
+TestDataDir::TestDataDir()
+{
+    // The command-line tool a test starts keeps a recovery copy: never in the user's own folder.
+    if (qEnvironmentVariableIsEmpty("TILLVANE_RECOVERY_DIR"))
+        qputenv("TILLVANE_RECOVERY_DIR", QDir::temp().filePath(QStringLiteral("tillvane-test-recovery")).toUtf8());
+}
 
 QString TestDataDir::databasePath() const
 {
