@@ -111,6 +111,14 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                     QStringLiteral("%1-%2-%3.png").arg(name, language, theme), QString::fromLatin1(stage) });
             }
         }
+        // Import / export: the export mode, then the import's steps on a small sample file.
+        for (const auto& [language, theme] : looks) {
+            for (const char* stage : { "export", "choose", "preview", "mapping", "report" }) {
+                m_shots.append({ language, theme, QStringLiteral("/import-export"),
+                    QStringLiteral("io-%1-%2-%3.png").arg(QLatin1String(stage), language, theme),
+                    QString::fromLatin1(stage) });
+            }
+        }
     }
     if (!QDir().mkpath(directory)) {
         qCCritical(lcScreenshots) << "Cannot create the screenshot folder" << directory;
