@@ -61,7 +61,7 @@ int runCliCall(const QString& dataDirectory, const QString& operationName, const
     }
 
     BusinessContext context(dataDirectory);
-    context.attachRecoveryCopy(RecoveryDirectory::forDataDirectory(dataDirectory));
+    context.attachRecoveryCopy(RecoveryDirectory::forDataDirectory(dataDirectory), true);
     // The CLI is run by the machine's owner: the gate is open.
     auto gate = createOwnerStoreGate();
     gate->setAllowed(true);

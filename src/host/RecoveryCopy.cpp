@@ -12,13 +12,14 @@
 
 Q_LOGGING_CATEGORY(lcRecovery, "tillvane.recovery")
 
-RecoveryCopy::RecoveryCopy(LocalStore& store, const QString& directory)
+RecoveryCopy::RecoveryCopy(LocalStore& store, const QString& directory, NewBase newBase)
     : m_store(store)
     , m_files(directory)
     , m_lock(QDir(directory).filePath(QStringLiteral("copy.lock")))
     , m_writer(m_files, store.database().filePath())
     , m_executor(QStringLiteral("recovery-copy"))
 {
+    m_writer.setRebaseDeferred(newBase == NewBase::LeftToTheProgram);
     m_capture = std::make_unique<RecoveryChangeCapture>(
         store.database(), [this](const QJsonObject& change) { changed(change); });
     tryActivate();

@@ -23,7 +23,12 @@ class RecoveryChangeCapture;
 class RecoveryCopy : public RecoveryCopyHost
 {
 public:
-    RecoveryCopy(LocalStore& store, const QString& directory);
+    enum class NewBase
+    {
+        WhenNeeded,
+        LeftToTheProgram
+    };
+    RecoveryCopy(LocalStore& store, const QString& directory, NewBase newBase = NewBase::WhenNeeded);
     ~RecoveryCopy() override;
 
     void recoverWindowsData() override;

@@ -41,12 +41,17 @@ void RecoveryLogWriter::openLogForAppend()
         throw CodeError(QStringLiteral("recovery_write_failed"), m_log.errorString());
 }
 
+QString RecoveryLogWriter::staleMarkerPath() const
+{
+    return m_files.basePath() + QStringLiteral(".behind");
+}
+
 void RecoveryLogWriter::open()
 {
     m_files.ensureDirectory();
     m_needsRebase = true;
     const QFileInfo base(m_files.basePath());
-    if (!base.exists() || QFileInfo::exists(m_files.nextLogPath()))
+    if (!base.exists() || QFileInfo::exists(m_files.nextLogPath()) || QFileInfo::exists(staleMarkerPath()))
         return;
     const RecoveryLog::Contents contents = RecoveryLog::read(m_files.logPath());
     if (contents.frames.isEmpty())
@@ -123,6 +128,12 @@ void RecoveryLogWriter::rebase()
     m_needsRebase = true;
     m_files.ensureDirectory();
     m_log.close();
+    if (m_rebaseDeferred) {
+        QFile marker(staleMarkerPath());
+        if (!marker.open(QIODevice::WriteOnly))
+            throw CodeError(QStringLiteral("recovery_write_failed"), marker.errorString());
+        return;
+    }
     RecoveryBaseWriter::Result base = RecoveryBaseWriter(*m_reader).write(m_files.temporaryPath());
 
     QJsonArray photos;
@@ -146,6 +157,7 @@ void RecoveryLogWriter::rebase()
         throw CodeError(QStringLiteral("recovery_write_failed"), m_files.basePath());
     openLogForAppend();
     m_log.seek(m_log.size());
+    QFile::remove(staleMarkerPath());
     m_knownPhotos = base.photos;
     m_baseSize = base.size;
     m_needsRebase = false;

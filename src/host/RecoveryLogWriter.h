@@ -26,11 +26,15 @@ public:
     void open();
     void append(const QList<QJsonObject>& changes);
     void requireRebase() { m_needsRebase = true; }
+    // A short-lived process (the command-line tool) leaves a new base to the program: it marks
+    // the copy as behind instead, and the program's next start rebuilds it.
+    void setRebaseDeferred(bool deferred) { m_rebaseDeferred = deferred; }
     void rebase();
 
 private:
     void addNewPhotos(QJsonObject& change);
     void openLogForAppend();
+    QString staleMarkerPath() const;
 
     RecoverySnapshotFiles m_files;
     std::unique_ptr<SqliteDatabase> m_reader;
@@ -40,4 +44,5 @@ private:
     qint64 m_baseSize = 0;
     QSet<QString> m_knownPhotos;
     bool m_needsRebase = true;
+    bool m_rebaseDeferred = false;
 };

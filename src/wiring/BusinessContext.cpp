@@ -28,10 +28,11 @@ BusinessContext::~BusinessContext()
     m_recoveryCopy.reset();
 }
 
-void BusinessContext::attachRecoveryCopy(const QString& directory)
+void BusinessContext::attachRecoveryCopy(const QString& directory, bool shortLived)
 {
     if (directory.isEmpty())
         return;
-    m_recoveryCopy = std::make_unique<RecoveryCopy>(*m_store, directory);
+    m_recoveryCopy = std::make_unique<RecoveryCopy>(
+        *m_store, directory, shortLived ? RecoveryCopy::NewBase::LeftToTheProgram : RecoveryCopy::NewBase::WhenNeeded);
     m_store->setRecoveryCopyHost(m_recoveryCopy.get());
 }

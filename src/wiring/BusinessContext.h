@@ -28,8 +28,9 @@ public:
     // The single shared operation log of this installation.
     const std::shared_ptr<OperationsRepository>& operations() const { return m_operations; }
     // Keeps a recovery copy of the store in `directory` (nothing when it is empty); call before
-    // the store's first use, so that an empty store can be filled from it.
-    void attachRecoveryCopy(const QString& directory);
+    // the store's first use, so that an empty store can be filled from it. A short-lived process
+    // leaves rebuilding a whole base to the program.
+    void attachRecoveryCopy(const QString& directory, bool shortLived = false);
     RecoveryCopy* recoveryCopy() const { return m_recoveryCopy.get(); }
 
 private:

@@ -268,6 +268,40 @@ private slots:
         QVERIFY(snapshot.value(WebKeys::customers).toString().contains(QLatin1String("c9")));
     }
 
+    void aShortLivedProcessLeavesTheNewBaseToTheProgram()
+    {
+        const QString data = dataDir(QStringLiteral("short"));
+        const QString copy = recoveryDir(QStringLiteral("short"));
+        {
+            BusinessContext tool(data);
+            tool.attachRecoveryCopy(copy, true);
+            tool.store().webSave(WebKeys::products, { product(QStringLiteral("p1"), 3) });
+            tool.recoveryCopy()->waitUntilWritten();
+        }
+        QVERIFY(!QFile::exists(copy + QStringLiteral("/business-data.json")));
+        {
+            BusinessContext program(data);
+            program.attachRecoveryCopy(copy);
+            program.store().ensureReady();
+            program.recoveryCopy()->waitUntilWritten();
+        }
+        QVERIFY(fileBytes(copy + QStringLiteral("/business-data.json")).contains("p1"));
+        {
+            // Behind again: the tool's next write cannot go on the log, so the program rebuilds.
+            BusinessContext tool(data);
+            tool.attachRecoveryCopy(copy, true);
+            tool.store().webSave(WebKeys::products, catalogue({ product(QStringLiteral("p2"), 3) }));
+            tool.recoveryCopy()->waitUntilWritten();
+        }
+        QVERIFY(!fileBytes(copy + QStringLiteral("/business-data.json")).contains("p2"));
+        QVERIFY(QDir(data).removeRecursively());
+        {
+            BusinessContext program(data);
+            program.attachRecoveryCopy(copy);
+            QCOMPARE(program.store().webLoad(WebKeys::products).size(), 401);
+        }
+    }
+
     void everyRefreshedSaleSurvivesAKillAndTheLossOfTheDataDirectory()
     {
         const QString data = dataDir(QStringLiteral("killed"));
