@@ -10,7 +10,7 @@
 class ProductsRepository;
 
 // Finds the product a prices or stock row points at: by barcode, else by SKU, else by its exact
-// trimmed name. Names are indexed once per validation, not searched row by row.
+// trimmed name. The active products are indexed once per validation, not searched row by row.
 class ImportProductFinder
 {
 public:
@@ -18,9 +18,13 @@ public:
 
     // The active product, or the message key of why there is none ("io.err.needIdentifier",
     // "io.err.ambiguous", "io.err.notFound").
-    std::variant<QJsonObject, QString> find(const QString& barcode, const QString& sku, const QString& name);
+    std::variant<QJsonObject, QString> find(const QString& barcode, const QString& sku, const QString& name) const;
+    bool hasBarcode(const QString& barcode) const { return m_activeByBarcode.contains(barcode); }
+    bool hasSku(const QString& sku) const { return m_activeBySku.contains(sku); }
 
 private:
-    ProductsRepository& m_products;
+    // The first (newest) active product of each code, as the catalogue's look-ups answer.
+    QHash<QString, QJsonObject> m_activeByBarcode;
+    QHash<QString, QJsonObject> m_activeBySku;
     QHash<QString, QList<QJsonObject>> m_activeByName;
 };

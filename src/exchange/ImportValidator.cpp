@@ -117,7 +117,8 @@ ImportValidation ImportValidator::validate(const QString& dataset, const Spreads
 
 ImportValidator::RowCheck ImportValidator::productsCheck()
 {
-    return [this, codes = std::make_shared<FileCodes>()](ImportRowReader& row, ImportValidation& result) {
+    return [finder = std::make_shared<ImportProductFinder>(m_products), codes = std::make_shared<FileCodes>()](
+               ImportRowReader& row, ImportValidation& result) {
         const QString name = row.text(kName);
         if (name.isEmpty())
             row.failField(QStringLiteral("io.err.required"), kName);
@@ -148,8 +149,7 @@ ImportValidator::RowCheck ImportValidator::productsCheck()
         if (row.hasIssues())
             return;
 
-        const bool barcodeTaken = !barcode.isEmpty() && m_products.getProductByBarcode(barcode).isObject();
-        if (barcodeTaken || (!sku.isEmpty() && m_products.getProductBySKU(sku).isObject())) {
+        if ((!barcode.isEmpty() && finder->hasBarcode(barcode)) || (!sku.isEmpty() && finder->hasSku(sku))) {
             result.skipped.append({ row.sheetRow(), QStringLiteral("io.skip.exists"),
                 { { QStringLiteral("value0"), barcode.isEmpty() ? sku : barcode } } });
             return;
