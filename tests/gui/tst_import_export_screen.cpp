@@ -163,6 +163,7 @@ private slots:
     void exportOfNothingOrToNowhereSaysSo();
     void csvImportThroughTheStepsToTheCommit();
     void reportShowsFiftyIssuesAndTwentySkipped();
+    void commitFailingAtItsFourthRowKeepsThreeAndStartsOver();
     void filesWithoutRowsOrUnreadableStayAtTheFirstStep();
 };
 
@@ -337,6 +338,39 @@ void TestImportExportScreen::reportShowsFiftyIssuesAndTwentySkipped()
     QCOMPARE(report->skippedLines().first(),
         fr("io.row", { { QStringLiteral("row"), 3 } }) + QStringLiteral(" — ")
             + fr("io.skip.exists", { { QStringLiteral("value0"), QStringLiteral("0550000001") } }));
+}
+
+void TestImportExportScreen::commitFailingAtItsFourthRowKeepsThreeAndStartsOver()
+{
+    ImportExportFixture f;
+    QVERIFY(f.screen);
+    QStringList ids;
+    for (int i = 1; i <= 4; ++i)
+        ids << f.addProduct(QStringLiteral("Article %1").arg(i), QStringLiteral("70%1").arg(i), 10, 20, 3);
+    const QString path = f.dir.filePath(QStringLiteral("stock.csv"));
+    writeFile(path, "barcode,adjustment\n701,1\n702,1\n703,1\n704,-3\n");
+    QVERIFY(f.pick(QStringLiteral("stock"), path));
+    ImportPanel* panel = f.screen->importPanel();
+    QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+    QVERIFY(f.runImportStep(panel->validateButton()));
+    QCOMPARE(panel->validation().valid.size(), 4);
+
+    // The fourth product is sold out between the report and the commit.
+    const QString last = ids.last();
+    f.withServices([last](ServiceSet& services) {
+        services.products->updateProduct(last, { { QStringLiteral("stock_quantity"), 0 } });
+        return true;
+    });
+    DialogHost::setNextAnswer(true);
+    QVERIFY(f.runImportStep(panel->commitButton()));
+    QCOMPARE(f.takeNotice(), fr("message020") + u'|' + fr("io.commitFail", { { QStringLiteral("count"), 3 } }));
+    QCOMPARE(panel->step(), ImportPanel::Step::Choose);
+    QVERIFY(panel->validation().valid.isEmpty());
+    QList<double> stocks;
+    for (const QJsonValue& product : f.products())
+        stocks << product.toObject().value(QStringLiteral("stock_quantity")).toDouble();
+    std::sort(stocks.begin(), stocks.end());
+    QCOMPARE(stocks, QList<double>({ 0, 4, 4, 4 }));
 }
 
 void TestImportExportScreen::filesWithoutRowsOrUnreadableStayAtTheFirstStep()
