@@ -34,6 +34,10 @@ constexpr int kExpenseWrites = 200;
 constexpr int kExpenseScreenLoads = 20;
 constexpr int kReportLoads = 20;
 constexpr int kColdRuns = 5;
+// A large supplier list: as many new products as the large shop holds.
+constexpr int kImportRows = 20000;
+// Twice the import commit's target: beyond it the pace tells how far off it is.
+constexpr int kImportCommitBudgetMs = 120000;
 constexpr int kSearches = 200;
 constexpr int kLookups = 1000;
 // Five times the purge's target: enough to tell how far off it is without waiting hours.
@@ -169,8 +173,19 @@ QJsonObject BenchHarness::measure(const QString& size)
     progress(QStringLiteral("%1: dashboard and reports loads (%2 times each)").arg(size).arg(kReportLoads));
     attempt(QStringLiteral("reports"), { QStringLiteral("reports"), dataset, number(kReportLoads) });
 
+    for (const QString& format : { QStringLiteral("csv"), QStringLiteral("xlsx") }) {
+        progress(QStringLiteral("%1: read and check %2 products from %3").arg(size).arg(kImportRows).arg(format));
+        attempt(QStringLiteral("importCheck-") + format,
+            { QStringLiteral("import-check"), dataset, format, number(kImportRows) });
+        progress(QStringLiteral("%1: sales export as %2").arg(size, format));
+        attempt(QStringLiteral("salesExport-") + format, { QStringLiteral("sales-export"), dataset, format });
+    }
+
     // The runs that write share one copy, one process each, the purge last.
     const QString scratch = scratchCopy(dataset, size);
+    progress(QStringLiteral("%1: import of %2 new products (on a copy)").arg(size).arg(kImportRows));
+    attempt(QStringLiteral("importCommit"),
+        { QStringLiteral("import-commit"), scratch, number(kImportRows), number(kImportCommitBudgetMs) });
     progress(QStringLiteral("%1: till session with %2 sales (on a copy)").arg(size).arg(kSales));
     attempt(QStringLiteral("session"),
         { QStringLiteral("session"), scratch, number(kSales), number(kSessionSearches), kSearchText });
@@ -260,6 +275,13 @@ int BenchHarness::runChild(const QStringList& arguments)
             result = BenchRuns::returns(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("reports"))
             result = BenchRuns::reportLoads(directory, arguments.value(2).toInt());
+        else if (mode == QLatin1String("import-check"))
+            result = BenchRuns::spreadsheetImportCheck(directory, arguments.value(2), arguments.value(3).toInt());
+        else if (mode == QLatin1String("import-commit"))
+            result = BenchRuns::spreadsheetImportCommit(
+                directory, arguments.value(2).toInt(), arguments.value(3).toDouble());
+        else if (mode == QLatin1String("sales-export"))
+            result = BenchRuns::salesExport(directory, arguments.value(2));
         else if (mode == QLatin1String("month-purge"))
             result = BenchRuns::monthPurge(directory);
         else if (mode == QLatin1String("purge"))

@@ -84,6 +84,16 @@ QString withUnit(double value, const QString& unit)
     return std::isnan(value) ? QStringLiteral("failed") : number(value) + u' ' + unit;
 }
 
+// A spreadsheet run's time with the peak memory of its process.
+QString spreadsheetCell(const QJsonObject& results, const char* run)
+{
+    const double seconds = figure(results, run, "ms") / 1000.0;
+    if (std::isnan(seconds))
+        return QStringLiteral("failed");
+    return withUnit(seconds, QStringLiteral("s")) + QStringLiteral(", peak ")
+        + withUnit(peakMiB(results, run), QStringLiteral("MB"));
+}
+
 QString commitsCell(const Samples& commits)
 {
     if (commits.isEmpty())
@@ -244,6 +254,13 @@ void BenchReport::printTargets() const
         return withUnit(purgeSeconds(r), QStringLiteral("s"));
     };
 
+    // A commit stopped at its budget counts at the pace it had.
+    const auto importCommitSeconds = [](const QJsonObject& r) {
+        const double written = figure(r, "importCommit", "written");
+        const double seconds = figure(r, "importCommit", "ms") / 1000.0;
+        return written > 0 ? seconds * figure(r, "importCommit", "rows") / written : std::nan("");
+    };
+
     const QList<TargetRow> rows = {
         { QStringLiteral("disk floor: 4 KiB append + fdatasync"), floorOf,
             [](const QJsonObject& r) { return timing(samplesOf(r, "session", "floor")); },
@@ -289,6 +306,37 @@ void BenchReport::printTargets() const
             } },
         { QStringLiteral("deleteSale of a stored sale"), medianOf("deletes"), sampled("deletes"),
             QStringLiteral("median <= floor+10 ms"), withinFloor("deletes", 10) },
+        { QStringLiteral("import: read + check 20,000 products, CSV"),
+            [](const QJsonObject& r) { return figure(r, "importCheck-csv", "ms") / 1000.0; },
+            [](const QJsonObject& r) { return spreadsheetCell(r, "importCheck-csv"); }, QStringLiteral("<= 2 s"),
+            atMost([](const QJsonObject& r) { return figure(r, "importCheck-csv", "ms") / 1000.0; }, 2,
+                QStringLiteral("s")) },
+        { QStringLiteral("import: read + check 20,000 products, XLSX"),
+            [](const QJsonObject& r) { return figure(r, "importCheck-xlsx", "ms") / 1000.0; },
+            [](const QJsonObject& r) { return spreadsheetCell(r, "importCheck-xlsx"); }, QStringLiteral("<= 4 s"),
+            atMost([](const QJsonObject& r) { return figure(r, "importCheck-xlsx", "ms") / 1000.0; }, 4,
+                QStringLiteral("s")) },
+        { QStringLiteral("import: commit 20,000 new products"), importCommitSeconds,
+            [importCommitSeconds](const QJsonObject& r) {
+                const double written = figure(r, "importCommit", "written");
+                const double rows = figure(r, "importCommit", "rows");
+                if (written < rows)
+                    return QStringLiteral("stopped after %1 s with %2 of %3 written (about %4 s for all)")
+                        .arg(whole(figure(r, "importCommit", "ms") / 1000), whole(written), whole(rows),
+                            whole(importCommitSeconds(r)));
+                return spreadsheetCell(r, "importCommit");
+            },
+            QStringLiteral("<= 60 s"), atMost(importCommitSeconds, 60, QStringLiteral("s")) },
+        { QStringLiteral("export: sales as CSV (build + file)"),
+            [](const QJsonObject& r) { return figure(r, "salesExport-csv", "ms") / 1000.0; },
+            [](const QJsonObject& r) { return spreadsheetCell(r, "salesExport-csv"); }, QStringLiteral("<= 5 s"),
+            atMost([](const QJsonObject& r) { return figure(r, "salesExport-csv", "ms") / 1000.0; }, 5,
+                QStringLiteral("s")) },
+        { QStringLiteral("export: sales as XLSX (build + file)"),
+            [](const QJsonObject& r) { return figure(r, "salesExport-xlsx", "ms") / 1000.0; },
+            [](const QJsonObject& r) { return spreadsheetCell(r, "salesExport-xlsx"); }, QStringLiteral("<= 15 s"),
+            atMost([](const QJsonObject& r) { return figure(r, "salesExport-xlsx", "ms") / 1000.0; }, 15,
+                QStringLiteral("s")) },
         { QStringLiteral("purgeSalesPeriod, one month's invoices"),
             [](const QJsonObject& r) { return figure(r, "monthPurge", "ms") / 1000.0; },
             [](const QJsonObject& r) { return withUnit(figure(r, "monthPurge", "ms") / 1000.0, QStringLiteral("s")); },

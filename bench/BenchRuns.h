@@ -39,6 +39,14 @@ QJsonObject returns(const QString& dataDirectory, int samples);
 // the reports screen's seven calls for "30days" and for "all", and getInventoryReport, `samples`
 // times each; checks the counts agree with the store.
 QJsonObject reportLoads(const QString& dataDirectory, int samples);
+// Reads a generated file (csv or xlsx) of `rows` products the shop does not hold and validates
+// it for import; checks every row is valid.
+QJsonObject spreadsheetImportCheck(const QString& dataDirectory, const QString& format, int rows);
+// Validates `rows` new products, then times their commit, stopped once past `budgetMs`; checks
+// the products written were all stored. Writes.
+QJsonObject spreadsheetImportCommit(const QString& dataDirectory, int rows, double budgetMs);
+// The sales export built and written as a csv or xlsx file; checks it holds every stored sale.
+QJsonObject salesExport(const QString& dataDirectory, const QString& format);
 // purgeSalesPeriod of the calendar month six months back; checks the drawer did not move. Writes.
 QJsonObject monthPurge(const QString& dataDirectory);
 // purgeSalesHistory of every sale, timed, with the peak memory. Writes.
