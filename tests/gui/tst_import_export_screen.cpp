@@ -164,6 +164,7 @@ private slots:
     void csvImportThroughTheStepsToTheCommit();
     void reportShowsFiftyIssuesAndTwentySkipped();
     void commitFailingAtItsFourthRowKeepsThreeAndStartsOver();
+    void stoppedCommitReportsTheRowsItWrote();
     void filesWithoutRowsOrUnreadableStayAtTheFirstStep();
 };
 
@@ -371,6 +372,39 @@ void TestImportExportScreen::commitFailingAtItsFourthRowKeepsThreeAndStartsOver(
         stocks << product.toObject().value(QStringLiteral("stock_quantity")).toDouble();
     std::sort(stocks.begin(), stocks.end());
     QCOMPARE(stocks, QList<double>({ 0, 4, 4, 4 }));
+}
+
+void TestImportExportScreen::stoppedCommitReportsTheRowsItWrote()
+{
+    ImportExportFixture f;
+    QVERIFY(f.screen);
+    QByteArray csv = "nom,telephone\n";
+    for (int i = 0; i < 400; ++i)
+        csv += "Client " + QByteArray::number(i) + ",0661" + QByteArray::number(100000 + i) + '\n';
+    const QString path = f.dir.filePath(QStringLiteral("clients.csv"));
+    writeFile(path, csv);
+    QVERIFY(f.pick(QStringLiteral("customers"), path));
+    ImportPanel* panel = f.screen->importPanel();
+    QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+    QVERIFY(f.runImportStep(panel->validateButton()));
+    QCOMPARE(panel->validation().valid.size(), 400);
+
+    DialogHost::setNextAnswer(true);
+    QSignalSpy finished(panel, &ImportPanel::workFinished);
+    QTest::mouseClick(panel->commitButton(), Qt::LeftButton);
+    QVERIFY(panel->isBusy());
+    QVERIFY(panel->commitButton()->isLoading());
+    QVERIFY(!panel->reportBackButton()->isEnabled());
+    QVERIFY(panel->stopButton()->isEnabled());
+    panel->stopButton()->click();
+    QVERIFY(finished.count() > 0 || finished.wait(20000));
+    const qsizetype written
+        = f.withServices([](ServiceSet& services) { return services.customers->getAllCustomers().size(); });
+    QVERIFY(written < 400);
+    QCOMPARE(f.takeNotice(),
+        fr("message076") + u'|' + fr("io.commitStopped", { { QStringLiteral("count"), int(written) } }));
+    QCOMPARE(panel->step(), ImportPanel::Step::Choose);
+    QVERIFY(!panel->isBusy());
 }
 
 void TestImportExportScreen::filesWithoutRowsOrUnreadableStayAtTheFirstStep()
