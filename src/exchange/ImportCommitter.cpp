@@ -13,9 +13,9 @@
 
 namespace {
 
-const QString kProductIdField = QStringLiteral("product_id");
+const QString kCommitProductId = QStringLiteral("product_id");
 
-QString failureOf(const std::exception_ptr& failure)
+QString commitFailureOf(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -30,7 +30,7 @@ QString failureOf(const std::exception_ptr& failure)
     }
 }
 
-bool isActive(const QJsonValue& product)
+bool isActiveProductValue(const QJsonValue& product)
 {
     return product.isObject() && product.toObject().value(QStringLiteral("is_active")) != QJsonValue(false);
 }
@@ -56,7 +56,7 @@ ImportCommitResult ImportCommitter::commit(const ImportValidation& validation, c
             write(validation.dataset, row.record);
         } catch (...) {
             result.status = QStringLiteral("failed");
-            result.failure = failureOf(std::current_exception());
+            result.failure = commitFailureOf(std::current_exception());
             result.failedRow = row.row;
             return result;
         }
@@ -73,7 +73,7 @@ ImportCommitResult ImportCommitter::commit(const ImportValidation& validation, c
 namespace {
 
 // Only the dataset's own fields reach the service: a result handed back from outside may hold more.
-QJsonObject importedFields(const QString& dataset, const QJsonObject& record)
+QJsonObject importedFieldsOf(const QString& dataset, const QJsonObject& record)
 {
     QJsonObject fields;
     for (const ImportFields::Field& field : ImportFields::fields(dataset)) {
@@ -89,7 +89,7 @@ void ImportCommitter::write(const QString& dataset, const QJsonObject& input)
 {
     const QJsonObject record = dataset == QLatin1String("prices") || dataset == QLatin1String("stock")
         ? input
-        : importedFields(dataset, input);
+        : importedFieldsOf(dataset, input);
     if (dataset == QLatin1String("products"))
         m_products.createProduct(record);
     else if (dataset == QLatin1String("prices"))
@@ -104,9 +104,9 @@ void ImportCommitter::write(const QString& dataset, const QJsonObject& input)
 
 void ImportCommitter::updatePrices(const QJsonObject& record)
 {
-    const QString id = record.value(kProductIdField).toString();
+    const QString id = record.value(kCommitProductId).toString();
     // Updating an unknown product does nothing, which would count as a row written.
-    if (!isActive(m_products.getProductById(id)))
+    if (!isActiveProductValue(m_products.getProductById(id)))
         throw CodeError(QStringLiteral("prices:product-missing"));
     // Only the prices, whatever else the record holds.
     QJsonObject changes;
@@ -120,14 +120,15 @@ void ImportCommitter::updatePrices(const QJsonObject& record)
 
 void ImportCommitter::adjustStock(const QJsonObject& record)
 {
-    const QString id = record.value(kProductIdField).toString();
+    const QString id = record.value(kCommitProductId).toString();
     const QJsonValue product = m_products.getProductById(id);
-    if (!isActive(product))
+    if (!isActiveProductValue(product))
         throw CodeError(QStringLiteral("stock:product-missing"));
     const double adjustment = record.value(QStringLiteral("adjustment")).toDouble();
     if (product.toObject().value(QStringLiteral("stock_quantity")).toDouble(0) + adjustment < 0)
         throw CodeError(QStringLiteral("stock:negative"));
-    QJsonObject movement { { kProductIdField, id }, { QStringLiteral("change_type"), InventoryChangeTypes::Adjustment },
+    QJsonObject movement { { kCommitProductId, id },
+        { QStringLiteral("change_type"), InventoryChangeTypes::Adjustment },
         { QStringLiteral("quantity_change"), adjustment } };
     const QJsonValue note = record.value(QStringLiteral("note"));
     if (note.isString())

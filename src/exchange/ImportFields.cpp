@@ -9,7 +9,7 @@ namespace {
 using ImportFields::Field;
 using ImportFields::FieldType;
 
-QStringList words(std::initializer_list<const char*> list)
+QStringList importWords(std::initializer_list<const char*> list)
 {
     QStringList result;
     for (const char* word : list)
@@ -17,9 +17,9 @@ QStringList words(std::initializer_list<const char*> list)
     return result;
 }
 
-Field field(const char* key, bool required, FieldType type, std::initializer_list<const char*> aliases)
+Field importField(const char* key, bool required, FieldType type, std::initializer_list<const char*> aliases)
 {
-    return Field { QString::fromLatin1(key), required, type, words(aliases) };
+    return Field { QString::fromLatin1(key), required, type, importWords(aliases) };
 }
 
 // Aliases shared by the lists that point at an existing product.
@@ -30,53 +30,53 @@ const std::initializer_list<const char*> kCostAliases { "costprice", "cost", "pr
 const std::initializer_list<const char*> kSellingAliases { "sellingprice", "price", "prixvente", "vente" };
 const std::initializer_list<const char*> kDiscountAliases { "discountprice", "discount", "prixpromo", "promo" };
 
-const QHash<QString, QList<Field>>& fieldTable()
+const QHash<QString, QList<Field>>& importFieldTable()
 {
     static const QHash<QString, QList<Field>> table {
         { QStringLiteral("products"),
             {
-                field("name", true, FieldType::Text, kProductNameAliases),
-                field("barcode", false, FieldType::Text, kBarcodeAliases),
-                field("sku", false, FieldType::Text, kSkuAliases),
-                field("cost_price", true, FieldType::Number, kCostAliases),
-                field("selling_price", true, FieldType::Number, kSellingAliases),
-                field("discount_price", false, FieldType::Number, kDiscountAliases),
-                field("stock_quantity", true, FieldType::Integer,
+                importField("name", true, FieldType::Text, kProductNameAliases),
+                importField("barcode", false, FieldType::Text, kBarcodeAliases),
+                importField("sku", false, FieldType::Text, kSkuAliases),
+                importField("cost_price", true, FieldType::Number, kCostAliases),
+                importField("selling_price", true, FieldType::Number, kSellingAliases),
+                importField("discount_price", false, FieldType::Number, kDiscountAliases),
+                importField("stock_quantity", true, FieldType::Integer,
                     { "stockquantity", "stock", "quantity", "quantite", "qty" }),
-                field("min_stock_alert", false, FieldType::Integer,
+                importField("min_stock_alert", false, FieldType::Integer,
                     { "minstockalert", "minstock", "alert", "seuilalerte" }),
-                field("unit", false, FieldType::Text, { "unit", "unite", "uom" }),
-                field("category_id", false, FieldType::Text, { "categoryid", "category", "categorie" }),
+                importField("unit", false, FieldType::Text, { "unit", "unite", "uom" }),
+                importField("category_id", false, FieldType::Text, { "categoryid", "category", "categorie" }),
             } },
         { QStringLiteral("prices"),
             {
-                field("barcode", false, FieldType::Text, kBarcodeAliases),
-                field("sku", false, FieldType::Text, kSkuAliases),
-                field("name", false, FieldType::Text, kProductNameAliases),
-                field("cost_price", true, FieldType::Number, kCostAliases),
-                field("selling_price", true, FieldType::Number, kSellingAliases),
-                field("discount_price", false, FieldType::Number, kDiscountAliases),
+                importField("barcode", false, FieldType::Text, kBarcodeAliases),
+                importField("sku", false, FieldType::Text, kSkuAliases),
+                importField("name", false, FieldType::Text, kProductNameAliases),
+                importField("cost_price", true, FieldType::Number, kCostAliases),
+                importField("selling_price", true, FieldType::Number, kSellingAliases),
+                importField("discount_price", false, FieldType::Number, kDiscountAliases),
             } },
         { QStringLiteral("customers"),
             {
-                field("name", true, FieldType::Text, { "name", "customer", "client", "nom" }),
-                field("phone", false, FieldType::Text, { "phone", "telephone", "tel", "mobile", "contact" }),
+                importField("name", true, FieldType::Text, { "name", "customer", "client", "nom" }),
+                importField("phone", false, FieldType::Text, { "phone", "telephone", "tel", "mobile", "contact" }),
             } },
         { QStringLiteral("expenses"),
             {
-                field("title", true, FieldType::Text, { "title", "libelle", "label", "description" }),
-                field("category", true, FieldType::Choice, { "category", "categorie", "type" }),
-                field("amount", true, FieldType::Number, { "amount", "montant", "total", "prix" }),
-                field("note", false, FieldType::Text, { "note", "notes", "remark", "remarque" }),
+                importField("title", true, FieldType::Text, { "title", "libelle", "label", "description" }),
+                importField("category", true, FieldType::Choice, { "category", "categorie", "type" }),
+                importField("amount", true, FieldType::Number, { "amount", "montant", "total", "prix" }),
+                importField("note", false, FieldType::Text, { "note", "notes", "remark", "remarque" }),
             } },
         { QStringLiteral("stock"),
             {
-                field("barcode", false, FieldType::Text, kBarcodeAliases),
-                field("sku", false, FieldType::Text, kSkuAliases),
-                field("name", false, FieldType::Text, kProductNameAliases),
-                field("adjustment", true, FieldType::Integer,
+                importField("barcode", false, FieldType::Text, kBarcodeAliases),
+                importField("sku", false, FieldType::Text, kSkuAliases),
+                importField("name", false, FieldType::Text, kProductNameAliases),
+                importField("adjustment", true, FieldType::Integer,
                     { "adjustment", "delta", "difference", "ecart", "variation" }),
-                field("note", false, FieldType::Text, { "note", "notes", "reason", "motif" }),
+                importField("note", false, FieldType::Text, { "note", "notes", "reason", "motif" }),
             } },
     };
     return table;
@@ -88,15 +88,15 @@ namespace ImportFields {
 
 const QStringList& datasets()
 {
-    static const QStringList names = words({ "products", "prices", "customers", "expenses", "stock" });
+    static const QStringList names = importWords({ "products", "prices", "customers", "expenses", "stock" });
     return names;
 }
 
 const QStringList& blockedDatasets()
 {
     static const QStringList names
-        = words({ "sales", "sale_items", "returns", "payments", "inventory_logs", "sale_sessions", "sessions", "outbox",
-            "inbox", "device_ids", "devices", "secrets", "entitlements", "reports", "inventory" });
+        = importWords({ "sales", "sale_items", "returns", "payments", "inventory_logs", "sale_sessions", "sessions",
+            "outbox", "inbox", "device_ids", "devices", "secrets", "entitlements", "reports", "inventory" });
     return names;
 }
 
@@ -117,13 +117,13 @@ QString assertImportable(const QString& dataset)
 const QList<Field>& fields(const QString& dataset)
 {
     static const QList<Field> none;
-    const auto found = fieldTable().constFind(dataset);
-    return found == fieldTable().constEnd() ? none : found.value();
+    const auto found = importFieldTable().constFind(dataset);
+    return found == importFieldTable().constEnd() ? none : found.value();
 }
 
 const QStringList& identifierFields(const QString& dataset)
 {
-    static const QStringList identifiers = words({ "barcode", "sku", "name" });
+    static const QStringList identifiers = importWords({ "barcode", "sku", "name" });
     static const QStringList none;
     return dataset == QLatin1String("prices") || dataset == QLatin1String("stock") ? identifiers : none;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-QJsonArray messagesJson(const QList<ImportValidation::RowMessage>& messages)
+QJsonArray rowMessagesJson(const QList<ImportValidation::RowMessage>& messages)
 {
     QJsonArray list;
     for (const ImportValidation::RowMessage& message : messages)
@@ -15,7 +15,7 @@ QJsonArray messagesJson(const QList<ImportValidation::RowMessage>& messages)
     return list;
 }
 
-QList<ImportValidation::RowMessage> messagesFrom(const QJsonValue& value)
+QList<ImportValidation::RowMessage> rowMessagesFrom(const QJsonValue& value)
 {
     QList<ImportValidation::RowMessage> messages;
     for (const QJsonValue& each : value.toArray()) {
@@ -34,7 +34,8 @@ QJsonObject ImportValidation::toJson() const
     for (const ValidRow& each : valid)
         rows.append(QJsonObject { { QStringLiteral("row"), each.row }, { QStringLiteral("record"), each.record } });
     return { { QStringLiteral("dataset"), dataset }, { QStringLiteral("valid"), rows },
-        { QStringLiteral("issues"), messagesJson(issues) }, { QStringLiteral("skipped"), messagesJson(skipped) } };
+        { QStringLiteral("issues"), rowMessagesJson(issues) },
+        { QStringLiteral("skipped"), rowMessagesJson(skipped) } };
 }
 
 ImportValidation ImportValidation::fromJson(const QJsonObject& json)
@@ -48,7 +49,7 @@ ImportValidation ImportValidation::fromJson(const QJsonObject& json)
             throw CodeError(QStringLiteral("import.invalidResult"));
         result.valid.append({ object.value(QStringLiteral("row")).toInt(), record.toObject() });
     }
-    result.issues = messagesFrom(json.value(QStringLiteral("issues")));
-    result.skipped = messagesFrom(json.value(QStringLiteral("skipped")));
+    result.issues = rowMessagesFrom(json.value(QStringLiteral("issues")));
+    result.skipped = rowMessagesFrom(json.value(QStringLiteral("skipped")));
     return result;
 }

@@ -21,25 +21,25 @@ namespace {
 
 using Sign = ImportRowReader::Sign;
 
-const QString kName = QStringLiteral("name");
-const QString kBarcode = QStringLiteral("barcode");
-const QString kSku = QStringLiteral("sku");
-const QString kCost = QStringLiteral("cost_price");
-const QString kSelling = QStringLiteral("selling_price");
-const QString kDiscount = QStringLiteral("discount_price");
-const QString kNote = QStringLiteral("note");
-const QString kProductId = QStringLiteral("product_id");
+const QString kRowName = QStringLiteral("name");
+const QString kRowBarcode = QStringLiteral("barcode");
+const QString kRowSku = QStringLiteral("sku");
+const QString kRowCost = QStringLiteral("cost_price");
+const QString kRowSelling = QStringLiteral("selling_price");
+const QString kRowDiscount = QStringLiteral("discount_price");
+const QString kRowNote = QStringLiteral("note");
+const QString kRowProductId = QStringLiteral("product_id");
 
-void insertWhenGiven(QJsonObject& record, const QString& field, const QString& text)
+void insertTextWhenGiven(QJsonObject& record, const QString& field, const QString& text)
 {
     if (!text.isEmpty())
         record.insert(field, text);
 }
 
 // An empty discount is no discount; any other must be a number from 0 up to below the price.
-std::optional<double> readDiscount(ImportRowReader& row, const std::optional<double>& sellingPrice)
+std::optional<double> readDiscountCell(ImportRowReader& row, const std::optional<double>& sellingPrice)
 {
-    const QString cell = row.text(kDiscount);
+    const QString cell = row.text(kRowDiscount);
     if (cell.isEmpty())
         return std::nullopt;
     const std::optional<double> discount = SpreadsheetCells::parseNumberCell(cell);
@@ -51,7 +51,7 @@ std::optional<double> readDiscount(ImportRowReader& row, const std::optional<dou
 }
 
 // Barcodes and SKUs met in earlier rows, valid or not.
-struct FileCodes
+struct FileCodesSeen
 {
     QSet<QString> barcodes;
     QSet<QString> skus;
@@ -67,9 +67,10 @@ struct FileCodes
     }
 };
 
-std::optional<QJsonObject> identify(ImportRowReader& row, ImportProductFinder& finder)
+std::optional<QJsonObject> identifyRowProduct(ImportRowReader& row, ImportProductFinder& finder)
 {
-    const std::variant<QJsonObject, QString> found = finder.find(row.text(kBarcode), row.text(kSku), row.text(kName));
+    const std::variant<QJsonObject, QString> found
+        = finder.find(row.text(kRowBarcode), row.text(kRowSku), row.text(kRowName));
     if (const QString* fault = std::get_if<QString>(&found)) {
         row.fail(*fault, {});
         return std::nullopt;
@@ -117,33 +118,33 @@ ImportValidation ImportValidator::validate(const QString& dataset, const Spreads
 
 ImportValidator::RowCheck ImportValidator::productsCheck()
 {
-    return [finder = std::make_shared<ImportProductFinder>(m_products), codes = std::make_shared<FileCodes>()](
+    return [finder = std::make_shared<ImportProductFinder>(m_products), codes = std::make_shared<FileCodesSeen>()](
                ImportRowReader& row, ImportValidation& result) {
-        const QString name = row.text(kName);
+        const QString name = row.text(kRowName);
         if (name.isEmpty())
-            row.failField(QStringLiteral("io.err.required"), kName);
+            row.failField(QStringLiteral("io.err.required"), kRowName);
         // The catalogue refuses a cost or price of 0, so the file is told now rather than
         // stopping half-way through the writing.
-        const std::optional<double> cost = row.number(kCost, Sign::AboveZero);
-        const std::optional<double> selling = row.number(kSelling, Sign::AboveZero);
+        const std::optional<double> cost = row.number(kRowCost, Sign::AboveZero);
+        const std::optional<double> selling = row.number(kRowSelling, Sign::AboveZero);
         const std::optional<double> stock = row.integer(QStringLiteral("stock_quantity"));
         const QString alertField = QStringLiteral("min_stock_alert");
         const std::optional<double> alert = row.text(alertField).isEmpty() ? 0.0 : row.integer(alertField);
-        const std::optional<double> discount = readDiscount(row, selling);
+        const std::optional<double> discount = readDiscountCell(row, selling);
 
-        const QString barcode = row.text(kBarcode);
-        const QString sku = row.text(kSku);
-        codes->note(row, kBarcode, barcode, codes->barcodes);
-        codes->note(row, kSku, sku, codes->skus);
+        const QString barcode = row.text(kRowBarcode);
+        const QString sku = row.text(kRowSku);
+        codes->note(row, kRowBarcode, barcode, codes->barcodes);
+        codes->note(row, kRowSku, sku, codes->skus);
 
-        QJsonObject record { { kName, name }, { kCost, cost.value_or(0) }, { kSelling, selling.value_or(0) },
+        QJsonObject record { { kRowName, name }, { kRowCost, cost.value_or(0) }, { kRowSelling, selling.value_or(0) },
             { QStringLiteral("stock_quantity"), stock.value_or(0) }, { alertField, alert.value_or(0) } };
-        insertWhenGiven(record, kBarcode, barcode);
-        insertWhenGiven(record, kSku, sku);
+        insertTextWhenGiven(record, kRowBarcode, barcode);
+        insertTextWhenGiven(record, kRowSku, sku);
         if (discount)
-            record.insert(kDiscount, *discount);
-        insertWhenGiven(record, QStringLiteral("unit"), row.text(QStringLiteral("unit")));
-        insertWhenGiven(record, QStringLiteral("category_id"), row.text(QStringLiteral("category_id")));
+            record.insert(kRowDiscount, *discount);
+        insertTextWhenGiven(record, QStringLiteral("unit"), row.text(QStringLiteral("unit")));
+        insertTextWhenGiven(record, QStringLiteral("category_id"), row.text(QStringLiteral("category_id")));
         if (!row.hasIssues())
             row.check([&] { ProductRecordBoundary::require(record); });
         if (row.hasIssues())
@@ -162,20 +163,20 @@ ImportValidator::RowCheck ImportValidator::pricesCheck()
 {
     return
         [finder = std::make_shared<ImportProductFinder>(m_products)](ImportRowReader& row, ImportValidation& result) {
-            const std::optional<QJsonObject> product = identify(row, *finder);
-            const std::optional<double> cost = row.number(kCost);
+            const std::optional<QJsonObject> product = identifyRowProduct(row, *finder);
+            const std::optional<double> cost = row.number(kRowCost);
             // The catalogue lets a cost stay at 0 only while it was never known.
-            if (product && cost && *cost == 0 && product->value(kCost).toDouble(0) > 0)
-                row.failField(QStringLiteral("io.err.positive"), kCost);
+            if (product && cost && *cost == 0 && product->value(kRowCost).toDouble(0) > 0)
+                row.failField(QStringLiteral("io.err.positive"), kRowCost);
             // Updating a product never checks its price again, and a price of 0 could not be sold.
-            const std::optional<double> selling = row.number(kSelling, Sign::AboveZero);
-            const std::optional<double> discount = readDiscount(row, selling);
+            const std::optional<double> selling = row.number(kRowSelling, Sign::AboveZero);
+            const std::optional<double> discount = readDiscountCell(row, selling);
             if (row.hasIssues())
                 return;
-            QJsonObject record { { kProductId, product->value(QStringLiteral("id")) }, { kCost, *cost },
-                { kSelling, *selling } };
+            QJsonObject record { { kRowProductId, product->value(QStringLiteral("id")) }, { kRowCost, *cost },
+                { kRowSelling, *selling } };
             if (discount)
-                record.insert(kDiscount, *discount);
+                record.insert(kRowDiscount, *discount);
             row.check([&] { ProductRecordBoundary::require(record); });
             if (!row.hasIssues())
                 result.valid.append({ row.sheetRow(), record });
@@ -195,13 +196,13 @@ ImportValidator::RowCheck ImportValidator::customersCheck()
         const QString phone = customer.value(QStringLiteral("phone")).toString().trimmed();
         if (!phone.isEmpty())
             known->phones.insert(phone);
-        known->names.insert(customer.value(kName).toString().trimmed());
+        known->names.insert(customer.value(kRowName).toString().trimmed());
     }
     return [known](ImportRowReader& row, ImportValidation& result) {
-        const QString name = row.text(kName);
+        const QString name = row.text(kRowName);
         const QString phone = row.text(QStringLiteral("phone"));
         if (name.isEmpty())
-            row.failField(QStringLiteral("io.err.required"), kName);
+            row.failField(QStringLiteral("io.err.required"), kRowName);
         row.check([&] {
             TextBoundary::require(name, BoundaryLimits::maxNameLength);
             TextBoundary::require(phone, BoundaryLimits::maxCodeLength);
@@ -216,8 +217,8 @@ ImportValidator::RowCheck ImportValidator::customersCheck()
         if (!phone.isEmpty())
             known->phones.insert(phone);
         known->names.insert(name);
-        QJsonObject record { { kName, name } };
-        insertWhenGiven(record, QStringLiteral("phone"), phone);
+        QJsonObject record { { kRowName, name } };
+        insertTextWhenGiven(record, QStringLiteral("phone"), phone);
         result.valid.append({ row.sheetRow(), record });
     };
 }
@@ -241,7 +242,7 @@ ImportValidator::RowCheck ImportValidator::expensesCheck()
             return;
         QJsonObject record { { QStringLiteral("title"), title }, { categoryField, category },
             { QStringLiteral("amount"), *amount } };
-        insertWhenGiven(record, kNote, row.text(kNote));
+        insertTextWhenGiven(record, kRowNote, row.text(kRowNote));
         // Whatever else the expense service would refuse (lengths, amounts) is told now.
         row.check([&] { ExpensesRepository::newExpense(record); });
         if (!row.hasIssues())
@@ -255,14 +256,14 @@ ImportValidator::RowCheck ImportValidator::stockCheck()
     auto stockAfterFile = std::make_shared<QHash<QString, double>>();
     return [finder = std::make_shared<ImportProductFinder>(m_products), stockAfterFile](
                ImportRowReader& row, ImportValidation& result) {
-        const std::optional<QJsonObject> product = identify(row, *finder);
+        const std::optional<QJsonObject> product = identifyRowProduct(row, *finder);
         const QString field = QStringLiteral("adjustment");
         const std::optional<double> adjustment = SpreadsheetCells::parseIntegerCell(row.text(field));
         if (!adjustment)
             row.failField(QStringLiteral("io.err.integer"), field);
         else if (*adjustment == 0)
             row.fail(QStringLiteral("io.err.zeroAdjust"), {});
-        const QString note = row.text(kNote);
+        const QString note = row.text(kRowNote);
         row.check([&] { TextBoundary::require(note, BoundaryLimits::maxNoteLength, TextBoundary::LineBreaks::Kept); });
 
         double after = 0;
@@ -278,8 +279,8 @@ ImportValidator::RowCheck ImportValidator::stockCheck()
             return;
         const QString id = product->value(QStringLiteral("id")).toString();
         stockAfterFile->insert(id, after);
-        QJsonObject record { { kProductId, id }, { field, *adjustment } };
-        insertWhenGiven(record, kNote, note);
+        QJsonObject record { { kRowProductId, id }, { field, *adjustment } };
+        insertTextWhenGiven(record, kRowNote, note);
         result.valid.append({ row.sheetRow(), record });
     };
 }
