@@ -1,5 +1,6 @@
 #include "BenchHarness.h"
 
+#include "BenchRecoveryRuns.h"
 #include "BenchReport.h"
 #include "BenchRuns.h"
 #include "BenchSupport.h"
@@ -282,6 +283,8 @@ int BenchHarness::runChild(const QStringList& arguments)
                 directory, arguments.value(2).toInt(), arguments.value(3).toDouble());
         else if (mode == QLatin1String("sales-export"))
             result = BenchRuns::salesExport(directory, arguments.value(2));
+        else if (mode == QLatin1String("recovery-copy"))
+            result = BenchRuns::recoveryCopySales(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("month-purge"))
             result = BenchRuns::monthPurge(directory);
         else if (mode == QLatin1String("purge"))

@@ -28,7 +28,7 @@ RecoveryCopy::RecoveryCopy(LocalStore& store, const QString& directory, NewBase 
 RecoveryCopy::~RecoveryCopy()
 {
     m_store.database().setWriteCapture(nullptr);
-    waitUntilWritten();
+    m_executor.run([this] { runLogged([this] { m_writer.syncToDisk(); }); }).waitForFinished();
 }
 
 void RecoveryCopy::tryActivate()

@@ -34,7 +34,7 @@ public:
     void recoverWindowsData() override;
     void saveWindowsRecovery() override;
 
-    // Waits until every change captured so far is on disk (tests, benchmarks, shutdown).
+    // Waits until every change captured so far is written to the log (tests, benchmarks).
     void waitUntilWritten();
     bool isActive() const { return m_active; }
 

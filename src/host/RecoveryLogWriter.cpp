@@ -16,6 +16,10 @@ namespace {
 
 // A log longer than this share of its base is folded into a new base.
 constexpr qint64 logShareOfBase = 4;
+// A frame written reaches the system's cache at once, so a killed program loses nothing; the
+// flush to the disk (against power loss) waits this long, so that it does not queue behind or
+// ahead of every sale's own durable commit on the same disk.
+constexpr qint64 logSyncIntervalMs = 2000;
 
 QByteArray compactJson(const QJsonObject& object)
 {
@@ -115,12 +119,25 @@ void RecoveryLogWriter::append(const QList<QJsonObject>& changes)
         addNewPhotos(change);
         frames.append(RecoveryLog::encode(++m_sequence, compactJson(change)));
     }
-    if (m_log.write(frames) != frames.size() || !DurableFile::syncToDisk(m_log)) {
+    if (m_log.write(frames) != frames.size() || !m_log.flush()) {
         m_needsRebase = true;
         throw CodeError(QStringLiteral("recovery_write_failed"), m_log.errorString());
     }
+    m_unsynced = true;
+    if (!m_sinceSync.isValid() || m_sinceSync.hasExpired(logSyncIntervalMs))
+        syncToDisk();
     if (m_log.size() * logShareOfBase > m_baseSize)
         rebase();
+}
+
+void RecoveryLogWriter::syncToDisk()
+{
+    if (!m_unsynced || !m_log.isOpen())
+        return;
+    if (!DurableFile::syncToDisk(m_log))
+        throw CodeError(QStringLiteral("recovery_write_failed"), m_log.errorString());
+    m_unsynced = false;
+    m_sinceSync.start();
 }
 
 void RecoveryLogWriter::rebase()
@@ -157,6 +174,7 @@ void RecoveryLogWriter::rebase()
         throw CodeError(QStringLiteral("recovery_write_failed"), m_files.basePath());
     openLogForAppend();
     m_log.seek(m_log.size());
+    m_unsynced = false;
     QFile::remove(staleMarkerPath());
     m_knownPhotos = base.photos;
     m_baseSize = base.size;

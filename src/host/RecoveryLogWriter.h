@@ -2,6 +2,7 @@
 
 #include "host/RecoverySnapshotFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QList>
@@ -30,6 +31,8 @@ public:
     // the copy as behind instead, and the program's next start rebuilds it.
     void setRebaseDeferred(bool deferred) { m_rebaseDeferred = deferred; }
     void rebase();
+    // Pushes appended frames past the operating system's cache.
+    void syncToDisk();
 
 private:
     void addNewPhotos(QJsonObject& change);
@@ -43,6 +46,8 @@ private:
     quint64 m_sequence = 0;
     qint64 m_baseSize = 0;
     QSet<QString> m_knownPhotos;
+    QElapsedTimer m_sinceSync;
+    bool m_unsynced = false;
     bool m_needsRebase = true;
     bool m_rebaseDeferred = false;
 };
