@@ -11,6 +11,17 @@ std::optional<QString>& FilePicker::nextAnswer()
     return answer;
 }
 
+QString& FilePicker::proposedName()
+{
+    static QString name;
+    return name;
+}
+
+QString FilePicker::lastProposedName()
+{
+    return proposedName();
+}
+
 void FilePicker::setNextAnswer(const QString& path)
 {
     nextAnswer() = path;
@@ -33,9 +44,16 @@ void FilePicker::openSpreadsheet(QWidget* parent, const QString& title, std::fun
         QStringLiteral("CSV / Excel (*.csv *.xlsx *.xls);;* (*)"), false, std::move(chosen));
 }
 
+void FilePicker::openBackup(QWidget* parent, const QString& title, std::function<void(const QString& path)> chosen)
+{
+    ask(parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("JSON (*.json);;Text (*.txt);;* (*)"), false, std::move(chosen));
+}
+
 void FilePicker::saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
     std::function<void(const QString& path)> chosen)
 {
+    proposedName() = suggestedName;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     ask(parent, title, QDir(folder).filePath(suggestedName), filter, true, std::move(chosen));
 }

@@ -36,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 QString fr(const char* key, const QVariantMap& params = {})
@@ -64,7 +66,7 @@ struct ImportExportFixture
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         DialogHost::clearNextAnswer();
         FilePicker::clearNextAnswer();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 12), QTime(10, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+        Clock::setFixed(QDateTime(QDate(2026, 3, 12), QTime(23, 30), QTimeZone::utc()).toMSecsSinceEpoch());
         registerImportExportScreens(env.context());
         env.frame().navigation()->router().push(QStringLiteral("/import-export"));
         screen = qobject_cast<ImportExportScreen*>(env.frame().navigation()->currentScreen());
@@ -152,6 +154,12 @@ class TestImportExportScreen : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // An hour ahead of universal time: late in the evening the local date is already the next day.
+        qputenv("TZ", "Africa/Algiers");
+        tzset();
+    }
     void cleanup()
     {
         DialogHost::clearNextAnswer();
@@ -181,6 +189,7 @@ void TestImportExportScreen::exportWritesTheAnsweredFileInBothFormats()
     writeFile(csvPath, QByteArray(4096, 'x'));
     QVERIFY(f.exportTo(QStringLiteral("products"), QStringLiteral("csv"), csvPath));
     QCOMPARE(f.takeNotice(), fr("message076") + u'|' + fr("io.exportDone"));
+    QCOMPARE(FilePicker::lastProposedName(), QStringLiteral("tillvane-products-2026-03-12.csv"));
     const QByteArray csv = readAll(csvPath);
     QVERIFY(csv.startsWith("\xEF\xBB\xBFname,barcode,sku,category_id,cost_price,selling_price"));
     QVERIFY(csv.contains("\r\n"));
@@ -191,6 +200,7 @@ void TestImportExportScreen::exportWritesTheAnsweredFileInBothFormats()
     const QString xlsxPath = f.dir.filePath(QStringLiteral("produits.xlsx"));
     QVERIFY(f.exportTo(QStringLiteral("products"), QStringLiteral("xlsx"), xlsxPath));
     QCOMPARE(f.takeNotice(), fr("message076") + u'|' + fr("io.exportDone"));
+    QCOMPARE(FilePicker::lastProposedName(), QStringLiteral("tillvane-products-2026-03-12.xlsx"));
     const SpreadsheetTable table = XlsxReader::readWorkbook(readAll(xlsxPath));
     QCOMPARE(table.headers.value(0), QStringLiteral("name"));
     QCOMPARE(table.rows.size(), 2);
