@@ -7,6 +7,7 @@
 #include "exchange/BackupPhotoSource.h"
 #include "exchange/FullBackupFormat.h"
 #include "exchange/ImageDataUri.h"
+#include "exchange/JsonStringText.h"
 #include "store/LocalStore.h"
 #include "store/WebKeys.h"
 
@@ -145,7 +146,15 @@ void BackupService::restoreFullBackup(const QJsonObject& document, bool allowOve
     // The products key is always written: a backup without it leaves no products behind.
     QJsonObject entries = web.value(QStringLiteral("storage")).toObject();
     entries.insert(WebKeys::products, jsonText(products));
-    const QString journal = QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    QString journal = QStringLiteral("{");
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it != entries.begin())
+            journal += u',';
+        appendJsonString(journal, it.key());
+        journal += u':';
+        appendJsonString(journal, it.value().toString());
+    }
+    journal += u'}';
 
     SplitStorage& storage = m_store.storage();
     m_store.transaction([&](StoreTransaction&) {

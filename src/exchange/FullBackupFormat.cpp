@@ -4,6 +4,7 @@
 #include "app/JsonText.h"
 #include "exchange/BackupKeys.h"
 #include "exchange/ImageDataUri.h"
+#include "exchange/JsonStringText.h"
 #include "store/WebKeys.h"
 
 namespace {
@@ -178,7 +179,9 @@ QString toText(const QJsonObject& document)
         if (!first)
             text += QLatin1Char(',');
         first = false;
-        text += jsonText(key) + QLatin1Char(':') + jsonText(entry.value());
+        appendJsonString(text, key);
+        text += QLatin1Char(':');
+        appendJsonString(text, entry.value().toString());
     }
     text += QStringLiteral("},") + field("images") + jsonText(document.value(QStringLiteral("images")));
     const QJsonValue warnings = document.value(QStringLiteral("warnings"));

@@ -46,10 +46,10 @@ struct ServiceSet
     std::shared_ptr<OperationsRepository> operations;
     std::shared_ptr<ReportsService> reports;
     std::shared_ptr<AnalyticsService> analytics;
+    std::shared_ptr<BackupService> backup;
+    std::shared_ptr<CatalogBackupService> catalogBackup;
     // Spreadsheet files out of and into the repositories above.
     std::shared_ptr<ExportService> exports;
     std::shared_ptr<ImportService> imports;
-    std::shared_ptr<BackupService> backup;
-    std::shared_ptr<CatalogBackupService> catalogBackup;
     ServiceCapabilities capabilities;
 };

@@ -30,10 +30,10 @@ ServiceSet createLocalServices(BusinessContext& context)
     services.purchases = std::make_shared<PurchasesRepository>(context.store());
     services.reports = std::make_shared<ReportsService>(context.store());
     services.analytics = std::make_shared<AnalyticsService>(context.store());
-    services.returns = std::make_shared<ReturnsRepository>(context.store());
-    services.saleSessions = std::make_shared<SaleSessionsRepository>(context.store(), context.deviceIdentity());
     services.backup = std::make_shared<BackupService>(context.store());
     services.catalogBackup = std::make_shared<CatalogBackupService>(context.store(), *context.operations());
+    services.returns = std::make_shared<ReturnsRepository>(context.store());
+    services.saleSessions = std::make_shared<SaleSessionsRepository>(context.store(), context.deviceIdentity());
     services.sales = std::make_shared<SalesRepository>(context.store(), *context.operations(), context.cashLedger());
     services.customers = std::make_shared<CustomersRepository>(context.store(), *services.cash);
     services.expenses = std::make_shared<ExpensesRepository>(context.store());

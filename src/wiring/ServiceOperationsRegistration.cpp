@@ -18,8 +18,8 @@
 
 void registerAllServiceOperations(ServiceOperationRegistry& registry)
 {
-    registerCashServiceOperations(registry);
     registerBackupServiceOperations(registry);
+    registerCashServiceOperations(registry);
     registerCategoriesServiceOperations(registry);
     registerCustomersServiceOperations(registry);
     registerExpensesServiceOperations(registry);

@@ -178,14 +178,15 @@ void TestBackups::storeWithoutPhotosHasEmptyImagesAndWarnings()
 {
     Shop shop;
     shop.store().webSave(WebKeys::products, { product(QStringLiteral("p1"), QStringLiteral("Lait")) });
-    shop.store().storage().setItem(QStringLiteral("@tillvane:preferences:v1"), QStringLiteral("{\"language\":\"fr\"}"));
+    // Line breaks and escapes of a stored text survive the document's own escaping.
+    const QString preferences = QStringLiteral("{\n\t\"language\": \"fr\", \"note\": \"a\\\"b\\\\\"}");
+    shop.store().storage().setItem(QStringLiteral("@tillvane:preferences:v1"), preferences);
     shop.store().storage().setItem(WebKeys::outboxOperations, QStringLiteral("[]"));
     const QJsonObject backup = shop.services.backup->createFullBackup();
     QCOMPARE(backup.value(QStringLiteral("images")).toObject(), QJsonObject());
     QCOMPARE(backup.value(QStringLiteral("warnings")).toArray(), QJsonArray());
     const QJsonObject storage = backup.value(QStringLiteral("storage")).toObject();
-    QCOMPARE(
-        storage.value(QStringLiteral("@tillvane:preferences:v1")).toString(), QStringLiteral("{\"language\":\"fr\"}"));
+    QCOMPARE(storage.value(QStringLiteral("@tillvane:preferences:v1")).toString(), preferences);
     QVERIFY(!storage.contains(WebKeys::outboxOperations));
     const QString text = FullBackupFormat::toText(backup);
     QVERIFY2(text.startsWith(QStringLiteral(
