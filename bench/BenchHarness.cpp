@@ -34,6 +34,7 @@ constexpr int kReturns = 200;
 constexpr int kExpenseWrites = 200;
 constexpr int kExpenseScreenLoads = 20;
 constexpr int kReportLoads = 20;
+constexpr int kCatalogProducts = 5000;
 constexpr int kColdRuns = 5;
 // A large supplier list: as many new products as the large shop holds.
 constexpr int kImportRows = 20000;
@@ -174,6 +175,11 @@ QJsonObject BenchHarness::measure(const QString& size)
     progress(QStringLiteral("%1: dashboard and reports loads (%2 times each)").arg(size).arg(kReportLoads));
     attempt(QStringLiteral("reports"), { QStringLiteral("reports"), dataset, number(kReportLoads) });
 
+    progress(QStringLiteral("%1: full backup and its restore into an empty directory").arg(size));
+    attempt(QStringLiteral("fullBackup"), { QStringLiteral("full-backup"), dataset });
+    progress(QStringLiteral("%1: catalogue of %2 products restored one by one").arg(size).arg(kCatalogProducts));
+    attempt(QStringLiteral("catalogRestore"), { QStringLiteral("catalog-restore"), dataset, number(kCatalogProducts) });
+
     for (const QString& format : { QStringLiteral("csv"), QStringLiteral("xlsx") }) {
         progress(QStringLiteral("%1: read and check %2 products from %3").arg(size).arg(kImportRows).arg(format));
         attempt(QStringLiteral("importCheck-") + format,
@@ -283,6 +289,10 @@ int BenchHarness::runChild(const QStringList& arguments)
                 directory, arguments.value(2).toInt(), arguments.value(3).toDouble());
         else if (mode == QLatin1String("sales-export"))
             result = BenchRuns::salesExport(directory, arguments.value(2));
+        else if (mode == QLatin1String("full-backup"))
+            result = BenchRuns::fullBackup(directory);
+        else if (mode == QLatin1String("catalog-restore"))
+            result = BenchRuns::catalogRestore(arguments.value(2).toInt());
         else if (mode == QLatin1String("recovery-copy"))
             result = BenchRuns::recoveryCopySales(directory, arguments.value(2).toInt());
         else if (mode == QLatin1String("month-purge"))

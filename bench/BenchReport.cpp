@@ -172,6 +172,18 @@ std::function<std::optional<QString>(const QJsonObject&)> atMost(
     };
 }
 
+// The backup targets hold for the medium shop; the other sizes print their figures.
+std::function<std::optional<QString>(const QJsonObject&)> atMediumAtMost(
+    std::function<double(const QJsonObject&)> value, double limit, const QString& unit)
+{
+    return [check = atMost(std::move(value), limit, unit)](const QJsonObject& r) -> std::optional<QString> {
+        const QJsonObject parameters = r.value(QStringLiteral("dataset")).toObject().value(QStringLiteral("parameters")).toObject();
+        if (parameters.value(QStringLiteral("name")).toString() != QLatin1String("medium"))
+            return std::nullopt;
+        return check(r);
+    };
+}
+
 } // namespace
 
 BenchReport::BenchReport(QStringList sizes, QMap<QString, QJsonObject> results)
@@ -306,6 +318,45 @@ void BenchReport::printTargets() const
             } },
         { QStringLiteral("deleteSale of a stored sale"), medianOf("deletes"), sampled("deletes"),
             QStringLiteral("median <= floor+10 ms"), withinFloor("deletes", 10) },
+        { QStringLiteral("full backup: createFullBackup + its text"),
+            [](const QJsonObject& r) { return figure(r, "fullBackup", "backupMs") / 1000.0; },
+            [](const QJsonObject& r) {
+                return withUnit(figure(r, "fullBackup", "backupMs") / 1000.0, QStringLiteral("s"));
+            },
+            QStringLiteral("<= 10 s (medium)"),
+            atMediumAtMost([](const QJsonObject& r) { return figure(r, "fullBackup", "backupMs") / 1000.0; }, 10,
+                QStringLiteral("s")) },
+        { QStringLiteral("full backup: text size beside the 256 MiB parse limit"),
+            [](const QJsonObject& r) { return figure(r, "fullBackup", "characters") / 1048576.0; },
+            [](const QJsonObject& r) {
+                return withUnit(figure(r, "fullBackup", "characters") / 1048576.0, QStringLiteral("MiB"))
+                    + QStringLiteral(" of 256 MiB");
+            },
+            QStringLiteral("(printed)"), {} },
+        { QStringLiteral("full restore: parse + restoreFullBackup, empty store"),
+            [](const QJsonObject& r) { return figure(r, "fullBackup", "restoreMs") / 1000.0; },
+            [](const QJsonObject& r) {
+                if (figure(r, "fullBackup", "characters") > figure(r, "fullBackup", "limitCharacters"))
+                    return QStringLiteral("past the limit, not restorable");
+                return withUnit(figure(r, "fullBackup", "restoreMs") / 1000.0, QStringLiteral("s"));
+            },
+            QStringLiteral("<= 10 s (medium)"),
+            [](const QJsonObject& r) -> std::optional<QString> {
+                // A document past the parse limit is not restored; the size row shows why.
+                if (figure(r, "fullBackup", "characters") > figure(r, "fullBackup", "limitCharacters"))
+                    return std::nullopt;
+                return atMediumAtMost(
+                    [](const QJsonObject& x) { return figure(x, "fullBackup", "restoreMs") / 1000.0; }, 10,
+                    QStringLiteral("s"))(r);
+            } },
+        { QStringLiteral("catalogue restore, 5,000 products one by one"),
+            [](const QJsonObject& r) { return figure(r, "catalogRestore", "ms") / 1000.0; },
+            [](const QJsonObject& r) {
+                return withUnit(figure(r, "catalogRestore", "ms") / 1000.0, QStringLiteral("s"));
+            },
+            QStringLiteral("<= 60 s"),
+            atMost([](const QJsonObject& r) { return figure(r, "catalogRestore", "ms") / 1000.0; }, 60,
+                QStringLiteral("s")) },
         { QStringLiteral("import: read + check 20,000 products, CSV"),
             [](const QJsonObject& r) { return figure(r, "importCheck-csv", "ms") / 1000.0; },
             [](const QJsonObject& r) { return spreadsheetCell(r, "importCheck-csv"); }, QStringLiteral("<= 2 s"),

@@ -39,6 +39,12 @@ QJsonObject returns(const QString& dataDirectory, int samples);
 // the reports screen's seven calls for "30days" and for "all", and getInventoryReport, `samples`
 // times each; checks the counts agree with the store.
 QJsonObject reportLoads(const QString& dataDirectory, int samples);
+// createFullBackup of the store and its text, then (when the text is within the parse limit) its
+// parse and restore into an empty data directory; checks every product came back.
+QJsonObject fullBackup(const QString& dataDirectory);
+// A catalogue backup of `products` products restored one product at a time into an empty data
+// directory, replacing at the first; checks each product and its sync operation were written.
+QJsonObject catalogRestore(int products);
 // Reads a generated file (csv or xlsx) of `rows` products the shop does not hold and validates
 // it for import; checks every row is valid.
 QJsonObject spreadsheetImportCheck(const QString& dataDirectory, const QString& format, int rows);
