@@ -177,7 +177,8 @@ std::function<std::optional<QString>(const QJsonObject&)> atMediumAtMost(
     std::function<double(const QJsonObject&)> value, double limit, const QString& unit)
 {
     return [check = atMost(std::move(value), limit, unit)](const QJsonObject& r) -> std::optional<QString> {
-        const QJsonObject parameters = r.value(QStringLiteral("dataset")).toObject().value(QStringLiteral("parameters")).toObject();
+        const QJsonObject parameters
+            = r.value(QStringLiteral("dataset")).toObject().value(QStringLiteral("parameters")).toObject();
         if (parameters.value(QStringLiteral("name")).toString() != QLatin1String("medium"))
             return std::nullopt;
         return check(r);
