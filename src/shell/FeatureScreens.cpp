@@ -1,5 +1,6 @@
 #include "shell/FeatureScreens.h"
 
+#include "features/backup/ui/BackupScreens.h"
 #include "features/cash/ui/CashScreens.h"
 #include "features/categories/ui/CategoriesScreens.h"
 #include "features/customers/ui/CustomersScreens.h"
@@ -26,6 +27,7 @@ void registerFeatureScreens(const ScreenContext& context)
     registerProductsScreens(context);
     registerSettingsScreens(context);
     registerCashScreens(context);
+    registerBackupScreens(context);
     registerCustomersScreens(context);
     registerDashboardScreens(context);
     registerDataScreens(context);

@@ -1,0 +1,6 @@
+#pragma once
+
+struct ScreenContext;
+
+// The backup screen at /backup.
+void registerBackupScreens(const ScreenContext& context);
