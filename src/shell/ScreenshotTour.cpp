@@ -119,6 +119,13 @@ ScreenshotTour::ScreenshotTour(MainWindow& window, Preferences& preferences, con
                     QString::fromLatin1(stage) });
             }
         }
+        // The backup screen, then its selection dialog over a small sample, mid-import.
+        for (const auto& [language, theme] : looks) {
+            m_shots.append({ language, theme, QStringLiteral("/backup"),
+                QStringLiteral("backup-%1-%2.png").arg(language, theme) });
+            m_shots.append({ language, theme, QStringLiteral("/backup"),
+                QStringLiteral("backup-selection-%1-%2.png").arg(language, theme), QStringLiteral("selection") });
+        }
     }
     if (!QDir().mkpath(directory)) {
         qCCritical(lcScreenshots) << "Cannot create the screenshot folder" << directory;

@@ -152,6 +152,7 @@ private slots:
     void refusedDocumentsTellTheirFailure();
     void catalogueImportThroughTheSelectionDialog();
     void catalogueImportStoppedMidway();
+    void catalogueExportOffersItsProductsBack();
 };
 
 void TestBackupScreen::fullBackupThroughAFileRestoresIntoAnEmptyShop()
@@ -329,6 +330,34 @@ void TestBackupScreen::catalogueImportStoppedMidway()
     // A stopped run keeps the dialog open for another try.
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->isBusy());
+}
+
+void TestBackupScreen::catalogueExportOffersItsProductsBack()
+{
+    BackupFixture f;
+    const QString path = f.dir.filePath(QStringLiteral("catalogue.json"));
+    QVERIFY(f.run(f.screen->catalogExportButton(), path));
+    QCOMPARE(f.takeNotice(), fr("message020") + u'|' + fr("backup.empty"));
+    QVERIFY(!QFile::exists(path));
+
+    f.withServices([](ServiceSet& services) {
+        return services.products->createProduct(
+            { { QStringLiteral("name"), QStringLiteral("Thé vert 250 g") }, { QStringLiteral("cost_price"), 150 },
+                { QStringLiteral("selling_price"), 220 }, { QStringLiteral("stock_quantity"), 6 } });
+    });
+    QVERIFY(f.run(f.screen->catalogExportButton(), path));
+    QVERIFY(QRegularExpression(QStringLiteral("^tillvane-catalog-\\d{8}-\\d{4}\\.json$"))
+                .match(FilePicker::lastProposedName())
+                .hasMatch());
+    QCOMPARE(f.takeNotice(),
+        fr("message221") + u'|'
+            + fr("backup.exported", { { QStringLiteral("file"), QStringLiteral("catalogue.json") } }));
+
+    CatalogSelectionDialog* dialog = f.openCatalog(path);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->productBoxes().size(), 1);
+    QVERIFY(dialog->productBoxes().at(0)->text().endsWith(QStringLiteral("Thé vert 250 g")));
+    QVERIFY(dialog->issueTexts().isEmpty());
 }
 
 QTEST_MAIN(TestBackupScreen)

@@ -17,7 +17,9 @@
 #include "shell/FilePicker.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/Card.h"
+#include "shell/kit/ContentWidthLimit.h"
 #include "shell/kit/ThemedLabel.h"
+#include "shell/kit/VerticalScrollArea.h"
 #include "shell/navigation/DialogHost.h"
 
 #include <QEvent>
@@ -89,12 +91,19 @@ BackupScreen::BackupScreen(ProtectedServices& services, QWidget* parent)
     importCard->addWidget(m_import);
     importCard->addWidget(m_importJson);
 
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md, Theme::Spacing::md);
+    column->setSpacing(Theme::Spacing::md);
+    column->addWidget(m_description);
+    column->addWidget(exportCard);
+    column->addWidget(importCard);
+    column->addStretch(1);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_description);
-    layout->addWidget(exportCard);
-    layout->addWidget(importCard);
-    layout->addStretch(1);
+    new ContentWidthLimit(this, layout, Theme::ContentColumn::form.width + 2 * Theme::Spacing::md, 0);
+    layout->addWidget(new VerticalScrollArea(page));
 
     connect(m_export, &QAbstractButton::clicked, this, &BackupScreen::exportFull);
     connect(m_exportCatalog, &QAbstractButton::clicked, this, &BackupScreen::exportCatalog);
@@ -266,6 +275,32 @@ void BackupScreen::openSelection(const QJsonObject& inspection)
         finish();
     });
     m_selection->open();
+}
+
+void BackupScreen::stageForScreenshot(const QString& what)
+{
+    if (what == QLatin1String("selection")) {
+        const char* names[] = { "Couscous moyen 1 kg", "Huile de tournesol 5 L", "Lait UHT 1 L", "Thé vert 250 g",
+            "Café moulu 250 g", "Sucre 1 kg" };
+        QJsonArray products;
+        for (const char* name : names)
+            products.append(QJsonObject { { QStringLiteral("name"), QString::fromUtf8(name) } });
+        const QJsonObject inspection {
+            { QStringLiteral("document"),
+                QJsonObject { { QStringLiteral("products"), products },
+                    { QStringLiteral("warnings"), QJsonArray { QString::fromUtf8(names[3]) } } } },
+            { QStringLiteral("issues"),
+                QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("Semoule fine 1 kg") },
+                    { QStringLiteral("message"), QStringLiteral("backup_duplicate") } } } }
+        };
+        setBusy(true);
+        openSelection(inspection);
+        m_selection->showAsRunning(4, 3, int(products.size()));
+    } else if (what == QLatin1String("done") && m_selection) {
+        m_selection->deleteLater();
+        m_selection = nullptr;
+        setBusy(false);
+    }
 }
 
 void BackupScreen::fail(const QString& title, const std::exception_ptr& failure)

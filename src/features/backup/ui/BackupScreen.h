@@ -27,6 +27,8 @@ public:
     CatalogSelectionDialog* selectionDialog() const { return m_selection; }
 
     Q_INVOKABLE bool isReadyForScreenshot() const { return true; }
+    // "selection" (the selection dialog over a small sample, shown mid-import), then "done".
+    Q_INVOKABLE void stageForScreenshot(const QString& what);
 
 signals:
     // Each action's end, whatever its outcome (also a cancelled picker).

@@ -118,6 +118,13 @@ void CatalogSelectionDialog::close()
     emit closed();
 }
 
+void CatalogSelectionDialog::showAsRunning(int processed, int completed, int total)
+{
+    setBusy(true);
+    showProgress({ { QStringLiteral("processed"), processed }, { QStringLiteral("completed"), completed },
+        { QStringLiteral("total"), total } });
+}
+
 void CatalogSelectionDialog::toggleAll()
 {
     const bool all = selectedCount() == m_boxes.size();

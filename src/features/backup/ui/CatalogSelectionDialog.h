@@ -39,6 +39,8 @@ public:
     QStringList issueTexts() const;
 
     void close();
+    // The look of a run at that point, with nothing written: for the screenshot tour.
+    void showAsRunning(int processed, int completed, int total);
 
 signals:
     // The progress of a run: processed and completed products of the total.
