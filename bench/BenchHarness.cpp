@@ -189,10 +189,13 @@ QJsonObject BenchHarness::measure(const QString& size)
     }
 
     // The runs that write share one copy, one process each, the purge last.
-    const QString scratch = scratchCopy(dataset, size);
+    // The import adds a whole catalogue: on its own copy, so the rows after it see the dataset's.
+    const QString importScratch = scratchCopy(dataset, size + QStringLiteral("-import"));
     progress(QStringLiteral("%1: import of %2 new products (on a copy)").arg(size).arg(kImportRows));
     attempt(QStringLiteral("importCommit"),
-        { QStringLiteral("import-commit"), scratch, number(kImportRows), number(kImportCommitBudgetMs) });
+        { QStringLiteral("import-commit"), importScratch, number(kImportRows), number(kImportCommitBudgetMs) });
+    QDir(importScratch).removeRecursively();
+    const QString scratch = scratchCopy(dataset, size);
     progress(QStringLiteral("%1: till session with %2 sales (on a copy)").arg(size).arg(kSales));
     attempt(QStringLiteral("session"),
         { QStringLiteral("session"), scratch, number(kSales), number(kSessionSearches), kSearchText });

@@ -388,6 +388,34 @@ private slots:
         QVERIFY(!repo.hasBarcodeConflict(QStringLiteral("   ")));
     }
 
+    // Creating a product takes it into the till's index without a rebuild; the answers must be
+    // those of an index built afresh over the same records.
+    void createdProductsJoinTheIndex()
+    {
+        Fixture f;
+        f.setProducts({ product("a", R"({"barcode":"111","sku":"S1"})"), product("b", R"({"barcode":"222"})") });
+        auto& repo = *f.repository;
+        const auto idOf
+            = [](const QJsonValue& value) { return value.toObject().value(QStringLiteral("id")).toString(); };
+        QCOMPARE(idOf(repo.getProductByBarcode(QStringLiteral("111"))), QStringLiteral("a")); // index built
+        const QString first = repo.createProduct(validInput(R"({"barcode":"111","sku":"S2"})"));
+        const QString second = repo.createProduct(validInput(R"({"barcode":"333"})"));
+        for (int run = 0; run < 2; ++run) {
+            auto& answering = *f.repository;
+            QCOMPARE(idsOf(answering.getProductsByBarcode(QStringLiteral("111"))),
+                (QStringList { first, QStringLiteral("a") }));
+            QCOMPARE(idOf(answering.getProductByBarcode(QStringLiteral("111"))), first);
+            QCOMPARE(idOf(answering.getProductByBarcode(QStringLiteral("333"))), second);
+            QCOMPARE(idOf(answering.getProductByBarcode(QStringLiteral("222"))), QStringLiteral("b"));
+            QCOMPARE(idOf(answering.getProductBySKU(QStringLiteral("S1"))), QStringLiteral("a"));
+            QCOMPARE(idOf(answering.getProductBySKU(QStringLiteral("S2"))), first);
+            QCOMPARE(idOf(answering.getProductById(QStringLiteral("b"))), QStringLiteral("b"));
+            QCOMPARE(idOf(answering.getProductById(second)), second);
+            QCOMPARE(idsOf(answering.getAllProducts()).first(), second);
+            f.restart(); // the second run answers from an index built afresh
+        }
+    }
+
     void priceRevision_data()
     {
         QTest::addColumn<QJsonObject>("changes");

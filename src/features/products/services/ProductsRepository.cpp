@@ -137,6 +137,8 @@ const ProductsRepository::Index& ProductsRepository::currentIndex()
         m_index->records = loaded;
         return *m_index;
     }
+    if (m_index && takeInFrontInsert(loaded))
+        return *m_index;
     m_index.reset();
     QList<qsizetype> temporaryImages = buildIndex(loaded);
     if (!temporaryImages.isEmpty()) {
@@ -179,6 +181,38 @@ bool ProductsRepository::indexHoldsFor(const QJsonArray& records) const
     return true;
 }
 
+bool ProductsRepository::takeInFrontInsert(const QJsonArray& records)
+{
+    const QJsonArray& indexed = m_index->records;
+    if (records.size() != indexed.size() + 1 || !records.at(0).isObject())
+        return false;
+    const QJsonObject product = records.at(0).toObject();
+    const QString image = storedText(product.value(kImagePath));
+    if (!image.isEmpty() && isLocalImageReference(image) && !m_failedImages.contains(image))
+        return false; // the rebuild converts it
+    // The products behind it share their data with the indexed ones: each comparison is cheap.
+    for (qsizetype i = 0; i < indexed.size(); ++i) {
+        if (records.at(i + 1) != indexed.at(i))
+            return false;
+    }
+
+    // Every product behind it moves one place back: one more front insert says so for all of them.
+    Index& index = *m_index;
+    ++index.frontInserts;
+    const qsizetype front = -index.frontInserts;
+    Entry entry = entryOf(product);
+    // In front, the new product is the first of its id, barcode and SKU.
+    index.byId.insert(entry.id, front);
+    if (entry.active && !entry.barcode.isEmpty())
+        index.activeByBarcode[entry.barcode].prepend(front);
+    if (entry.active && !entry.sku.isEmpty())
+        index.firstActiveBySku.insert(entry.sku, front);
+    index.entries.prepend(std::move(entry));
+    index.newestFirst.reset();
+    index.records = records;
+    return true;
+}
+
 ProductsRepository::Entry ProductsRepository::entryOf(const QJsonObject& product)
 {
     Entry entry;
@@ -187,6 +221,8 @@ ProductsRepository::Entry ProductsRepository::entryOf(const QJsonObject& product
     entry.barcode = storedText(product.value(kBarcode));
     entry.sku = storedText(product.value(kSku));
     entry.lowerSku = entry.sku.toLower();
+    entry.trimmedBarcode = entry.barcode.trimmed();
+    entry.trimmedSku = entry.sku.trimmed();
     entry.createdAt = product.value(kCreatedAt).toDouble(0);
     entry.active = isActiveProduct(product);
     return entry;
@@ -244,7 +280,7 @@ void ProductsRepository::requireUniqueSku(const QString& sku, const QString& exc
     if (sku.isEmpty())
         return;
     for (const Entry& entry : currentIndex().entries) {
-        if (entry.active && entry.id != excludedId && entry.sku.trimmed() == sku)
+        if (entry.active && entry.id != excludedId && entry.trimmedSku == sku)
             throw AppError(QStringLiteral("message346"));
     }
 }
@@ -499,7 +535,8 @@ QJsonValue ProductsRepository::getProductById(const QString& id)
     try {
         const Index& index = currentIndex();
         const auto found = index.byId.constFind(id);
-        return found == index.byId.constEnd() ? QJsonValue(QJsonValue::Null) : index.records.at(found.value());
+        return found == index.byId.constEnd() ? QJsonValue(QJsonValue::Null)
+                                              : index.records.at(index.position(found.value()));
     } catch (const std::exception& error) {
         logFailure("Error fetching product:", error);
         return QJsonValue::Null;
@@ -512,7 +549,7 @@ QJsonValue ProductsRepository::getProductByBarcode(const QString& code)
         const Index& index = currentIndex();
         const auto found = index.activeByBarcode.constFind(code);
         return found == index.activeByBarcode.constEnd() ? QJsonValue(QJsonValue::Null)
-                                                         : index.records.at(found.value().constFirst());
+                                                         : index.records.at(index.position(found.value().constFirst()));
     } catch (const std::exception& error) {
         logFailure("Error fetching product by barcode:", error);
         return QJsonValue::Null;
@@ -525,7 +562,7 @@ QJsonArray ProductsRepository::getProductsByBarcode(const QString& code)
         const Index& index = currentIndex();
         QJsonArray result;
         for (const qsizetype i : index.activeByBarcode.value(code))
-            result.append(index.records.at(i));
+            result.append(index.records.at(index.position(i)));
         return result;
     } catch (const std::exception& error) {
         logFailure("Error fetching products by barcode:", error);
@@ -539,7 +576,7 @@ QJsonValue ProductsRepository::getProductBySKU(const QString& sku)
         const Index& index = currentIndex();
         const auto found = index.firstActiveBySku.constFind(sku);
         return found == index.firstActiveBySku.constEnd() ? QJsonValue(QJsonValue::Null)
-                                                          : index.records.at(found.value());
+                                                          : index.records.at(index.position(found.value()));
     } catch (const std::exception& error) {
         logFailure("Error fetching product by SKU:", error);
         return QJsonValue::Null;
@@ -553,7 +590,7 @@ bool ProductsRepository::hasBarcodeConflict(const QString& barcode, const QStrin
         return false;
     try {
         for (const Entry& entry : currentIndex().entries) {
-            if (entry.id != excludedId && entry.barcode.trimmed() == code)
+            if (entry.id != excludedId && entry.trimmedBarcode == code)
                 return true;
         }
         return false;

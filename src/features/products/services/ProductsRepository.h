@@ -67,6 +67,9 @@ private:
         QString barcode;
         QString sku;
         QString lowerSku;
+        // As the conflict checks compare them, worked out once rather than on every check.
+        QString trimmedBarcode;
+        QString trimmedSku;
         double createdAt = 0;
         bool active = false;
 
@@ -78,16 +81,24 @@ private:
     {
         QJsonArray records;
         QList<Entry> entries;
+        // The look-ups hold positions as they were when indexed; each product put in front since
+        // then moves the rest one place back.
         QHash<QString, qsizetype> byId;
         QHash<QString, QList<qsizetype>> activeByBarcode;
         QHash<QString, qsizetype> firstActiveBySku;
-        std::optional<QList<qsizetype>> newestFirst;
+        qsizetype frontInserts = 0;
+        std::optional<QList<qsizetype>> newestFirst; // positions in records
+
+        qsizetype position(qsizetype held) const { return held + frontInserts; }
     };
 
     const Index& currentIndex();
     // True when `records` differ from the indexed ones only in what the index does not hold
     // (stock, prices, dates): the index then stays, with the new records.
     bool indexHoldsFor(const QJsonArray& records) const;
+    // True when `records` are the indexed ones with one product put in front, as creating a
+    // product leaves them: the index then takes that product in without a rebuild.
+    bool takeInFrontInsert(const QJsonArray& records);
     static Entry entryOf(const QJsonObject& product);
     // Returns the positions of photos still held as temporary references not yet tried.
     QList<qsizetype> buildIndex(const QJsonArray& records);
